@@ -72,6 +72,13 @@ void resetRecording()
     state() = State{};
 }
 
+void clearRecording()
+{
+    state().calls.clear();
+    state().vertices.clear();
+    state().blocks.clear();
+}
+
 const std::vector<GlCall>& recordedCalls() { return state().calls; }
 const std::vector<RecordedVertex>& recordedVertices() { return state().vertices; }
 const std::vector<RecordedBlock>& recordedBlocks() { return state().blocks; }

@@ -32,6 +32,10 @@ struct RecordedBlock {
 // GL_MODELVIEW, texture coordinate (0, 0), colour white, nothing enabled.
 void resetRecording();
 
+// Clears the record only; GL state (matrices, modes, current values) carries
+// on, as it does in a real context from one frame to the next.
+void clearRecording();
+
 const std::vector<GlCall>& recordedCalls();
 const std::vector<RecordedVertex>& recordedVertices();
 const std::vector<RecordedBlock>& recordedBlocks();

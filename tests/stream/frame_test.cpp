@@ -1,0 +1,254 @@
+// The frame routine: the order of its stages, the state each block is drawn
+// under, the floor drawn in the matrix the previous frame's marker left, and
+// the marker itself.
+#include <GL/glut.h>
+
+#include "animation.h"
+#include "figure.h"
+#include "frame.h"
+#include "stream_support.h"
+
+namespace {
+
+// The frame as a list of lines: every call outside glBegin/glEnd as written,
+// every glBegin/glEnd block as one line with its mode and vertex count.
+std::vector<std::string> outline()
+{
+    std::vector<std::string> lines;
+    int block = 0;
+    bool inside = false;
+    for (const GlCall& call : recordedCalls()) {
+        if (call.name == "glBegin") {
+            inside = true;
+            const RecordedBlock& b = recordedBlocks()[block++];
+            lines.push_back("block " + std::to_string(b.mode) + " x" + std::to_string(b.vertexCount));
+        } else if (call.name == "glEnd") {
+            inside = false;
+        } else if (!inside) {
+            lines.push_back(describe(call));
+        }
+    }
+    return lines;
+}
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        viewTilt = 30;
+        viewTurn = 0;
+        polygonMode = GL_FILL;
+        walkState = armState = 0;
+        leftLegAngle = rightLegAngle = leftArmAngle = rightArmAngle = 0;
+        resetRecording();
+    }
+};
+
+TEST_F(Frame, RunsItsStagesInOrder)
+{
+    display();
+    const std::vector<std::string> expected = {
+        "glClear(16640)",                         // colour and depth
+        "glPolygonMode(1032, 6914)",              // front and back, GL_FILL
+        "glMatrixMode(5888)",                     // GL_MODELVIEW, and no glLoadIdentity before the floor
+        "block 7 x80",                            // floor: GL_QUADS
+        "glLoadIdentity()",
+        "glTranslatef(0, -10, -25)",
+        "glRotatef(205, 1, 0, 0)",
+        "glRotatef(180, 0, 1, 0)",
+        "glRotatef(30, 1, 0, 0)",
+        "glRotatef(0, 0, 1, 0)",
+        "glPushMatrix()",
+        "glRotatef(90, 1, 0, 0)",                 // figure frame
+        "glEnable(3553)",                         // GL_TEXTURE_2D
+        "glColor3f(1, 1, 1)",
+        // left leg
+        "glPushMatrix()",
+        "glTranslatef(0, 0, 8.5)", "glRotatef(0, 1, 0, 0)", "glTranslatef(0, 0, -8.5)",
+        "block 8 x66",
+        "glTranslatef(0, 1, 4.80000019)", "glRotatef(-0, 1, 0, 0)", "glTranslatef(0, -1, -4.80000019)",
+        "block 8 x66", "block 7 x36",
+        "glPopMatrix()",
+        // right leg
+        "glPushMatrix()",
+        "glTranslatef(0, 0, 8.5)", "glRotatef(0, 1, 0, 0)", "glTranslatef(0, 0, -8.5)",
+        "block 8 x66",
+        "glTranslatef(0, 1, 4.80000019)", "glRotatef(-0, 1, 0, 0)", "glTranslatef(0, -1, -4.80000019)",
+        "block 8 x66", "block 7 x36",
+        "glPopMatrix()",
+        // torso: chest faces, side walls, right and left strips, cap
+        "block 7 x12", "block 7 x8", "block 8 x34", "block 8 x34", "block 7 x36",
+        // hips
+        "glEnable(3553)", "glColor3f(1, 1, 1)",
+        "block 7 x8", "block 7 x16", "block 8 x34", "block 8 x34",
+        // left shoulder joint: strip, quads, fan; then the left arm
+        "block 8 x66", "block 7 x12", "block 6 x19",
+        "glPushMatrix()",
+        "glTranslatef(0, 0.75, 14.3999996)", "glRotatef(0, 1, 0, 0)", "glTranslatef(0, -0.75, -14.3999996)",
+        "block 8 x66", "block 8 x66", "block 8 x10", "block 7 x4",
+        "glPopMatrix()",
+        // right shoulder joint and arm
+        "block 8 x66", "block 7 x12", "block 6 x19",
+        "glPushMatrix()",
+        "glTranslatef(0, 0.75, 14.3999996)", "glRotatef(0, 1, 0, 0)", "glTranslatef(0, -0.75, -14.3999996)",
+        "block 8 x66", "block 8 x66", "block 8 x10", "block 7 x4",
+        "glPopMatrix()",
+        // neck
+        "glEnable(3553)", "glColor3f(1, 1, 1)",
+        "block 8 x66",
+    };
+    std::vector<std::string> actual = outline();
+    ASSERT_GE(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++)
+        ASSERT_EQ(actual[i], expected[i]) << "line " << i;
+
+    // Head: two halves of 32 strips each, 1122 vertices per half.
+    size_t line = expected.size();
+    for (int half = 0; half < 2; half++) {
+        int vertices = 0;
+        for (int j = 0; j < 32; j++, line++) {
+            ASSERT_LT(line, actual.size());
+            ASSERT_EQ(actual[line].rfind("block 8 x", 0), 0u) << "line " << line << ": " << actual[line];
+            vertices += std::stoi(actual[line].substr(9));
+        }
+        EXPECT_EQ(vertices, 1122) << "head half " << half;
+    }
+    const std::vector<std::string> tail = {
+        "glDisable(3553)",
+        "glPopMatrix()",                         // back to the camera frame
+        "glTranslatef(-4.30000019, 0, 0)",       // marker frame, left in force
+        "glScalef(0.200000003, 0.200000003, 0.200000003)",
+        "glColor3f(1, 1, 0)",
+        "block 5 x6",                            // GL_TRIANGLE_STRIP
+        "glFlush()",
+        "glutSwapBuffers()",
+    };
+    ASSERT_EQ(actual.size(), line + tail.size());
+    for (size_t i = 0; i < tail.size(); i++)
+        EXPECT_EQ(actual[line + i], tail[i]) << "line " << line + i;
+}
+
+TEST_F(Frame, DrawsEachStageUnderItsOwnState)
+{
+    display();
+    const auto& blocks = recordedBlocks();
+    const auto& v = recordedVertices();
+    // The figure is white and textured; the floor sets its own colours; the marker is yellow.
+    EXPECT_EQ(currentColour(), (std::array<float, 3>{1, 1, 0}));
+    EXPECT_FALSE(isEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(currentMatrixMode(), (GLenum)GL_MODELVIEW);
+    EXPECT_EQ(modelviewDepth(), 1);
+    EXPECT_EQ(blocks.front().vertexCount, 80);    // floor first
+    EXPECT_EQ(blocks.back().vertexCount, 6);      // marker last
+    int figureVertices = (int)v.size() - 80 - 6;
+    EXPECT_EQ(figureVertices, 2 * 168 + 124 + 92 + 2 * 243 + 66 + 2 * 1122);
+}
+
+TEST_F(Frame, PolygonModeAppliesFromTheNextFrame)
+{
+    polygonMode = GL_LINE;
+    display();
+    auto modes = callsNamed("glPolygonMode");
+    ASSERT_EQ(modes.size(), 1u);
+    EXPECT_EQ(modes[0].args[0], GL_FRONT_AND_BACK);
+    EXPECT_EQ(modes[0].args[1], GL_LINE);
+}
+
+TEST_F(Frame, EveryFrameIsOneAnimationStep)
+{
+    walkState = 1;
+    armState = 3;
+    for (int i = 0; i < 5; i++)
+        display();
+    EXPECT_EQ(leftLegAngle, 5.0f);
+    EXPECT_FLOAT_EQ(rightArmAngle, 5 * 0.3f);
+}
+
+// Where the floor's vertex (x, 0, z) lands in eye space in the frame just recorded.
+std::array<double, 3> floorVertexInEye(int index)
+{
+    const RecordedVertex& v = recordedVertices()[index];
+    return {v.fx, v.fy, v.fz};
+}
+
+// Where the marker's base centre lands: the marker frame applied to the origin.
+std::array<double, 3> markerBaseCentreInEye()
+{
+    return transformPoint(currentModelview(), 0, 0, 0);
+}
+
+void expectSamePoint(const std::array<double, 3>& a, const std::array<double, 3>& b, const char* what)
+{
+    for (int k = 0; k < 3; k++)
+        EXPECT_NEAR(a[k], b[k], 1e-4) << what << ", coordinate " << k;
+}
+
+TEST_F(Frame, FloorIsDrawnInThePreviousFramesMarkerFrame)
+{
+    // First frame: the floor is drawn under the identity.
+    display();
+    for (int i = 0; i < 80; i++)
+        EXPECT_TRUE(sameBits(recordedVertices()[i].fx, recordedVertices()[i].x)) << "floor vertex " << i;
+    auto marker1 = markerBaseCentreInEye();
+
+    // Steady view: the floor corner (0, 0, 0) sits on the marker's base centre.
+    clearRecording();
+    display();
+    ASSERT_EQ(recordedVertices()[0].x, 0.0f);
+    ASSERT_EQ(recordedVertices()[0].z, 0.0f);
+    expectSamePoint(floorVertexInEye(0), marker1, "steady view");
+    auto marker2 = markerBaseCentreInEye();
+
+    // After a turn, the figure and marker move at once, the floor one frame later.
+    viewTurn += 10;
+    clearRecording();
+    display();
+    expectSamePoint(floorVertexInEye(0), marker2, "frame of the turn");
+    auto marker3 = markerBaseCentreInEye();
+    EXPECT_GT(std::fabs(marker3[0] - marker2[0]) + std::fabs(marker3[2] - marker2[2]), 0.1);
+    clearRecording();
+    display();
+    expectSamePoint(floorVertexInEye(0), marker3, "frame after the turn");
+}
+
+TEST_F(Frame, FloorLiesInTheFiguresGroundPlaneAtAFifthOfItsSize)
+{
+    display();
+    clearRecording();
+    display();
+    Matrix markerFrame = currentModelview();
+    // The left foot's sole corner (1.02, 1.1, 0) of the figure frame, as drawn
+    // this frame: first leg vertex block is the floor (80), then 66 + 66 tube
+    // vertices, then the foot; its quad 1 vertex 3 is (xA, yI, 0).
+    const RecordedVertex& sole = recordedVertices()[80 + 132 + 2];
+    ASSERT_EQ(sole.z, 0.0f);
+    // The floor point with x' = 0.2 x - 4.3 and y' = 0.2 z lands there too:
+    // the floor is the figure's ground plane, shrunk by 5.
+    auto floorPoint = transformPoint(markerFrame, (sole.x + 4.3) / 0.2, 0, sole.y / 0.2);
+    expectSamePoint(floorPoint, {sole.fx, sole.fy, sole.fz}, "sole on the floor");
+}
+
+TEST_F(Frame, MarkerEmitsItsTetrahedronAndLeavesItsFrameInForce)
+{
+    record([] { drawMarker(); });
+    const std::vector<std::string> expected = {
+        "glTranslatef(-4.30000019, 0, 0)",
+        "glScalef(0.200000003, 0.200000003, 0.200000003)",
+        "glColor3f(1, 1, 0)",
+        "glBegin(5)",
+        "glVertex3f(-0.5, 0, 0.866025388)", "glVertex3f(-0.5, 0, -0.866025388)",
+        "glVertex3f(1, 0, 0)", "glVertex3f(0, 1.41421354, 0)",
+        "glVertex3f(-0.5, 0, 0.866025388)", "glVertex3f(-0.5, 0, -0.866025388)",
+        "glEnd()",
+    };
+    ASSERT_EQ(recordedCalls().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++)
+        EXPECT_EQ(describe(recordedCalls()[i]), expected[i]) << "call " << i;
+    EXPECT_EQ(callsNamed("glTexCoord2f").size(), 0u);
+    EXPECT_EQ(modelviewDepth(), 1);
+    // Apex below the floor: the marker's +y is the figure's -z (down).
+    auto apex = transformPoint(currentModelview(), 0, 1.4142135, 0);
+    EXPECT_NEAR(apex[1], 0.2 * 1.4142135, 1e-6);
+}
+
+} // namespace
