@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The built program started as a user starts it, on the private X server that
+# tools/with-xvfb gives this script. "keys": the window and its keys, Escape
+# ends it with status 1. "load-failures": a picture it cannot load ends it with
+# status 2 and the reader's message on stderr, before any frame is drawn.
+#   usage: tools/with-xvfb tests/binary/binary_test.sh keys|load-failures PROGRAM
+set -u
+mode=${1:?usage: $0 keys|load-failures PROGRAM}
+program=${2:?usage: $0 keys|load-failures PROGRAM}
+[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set: run me under tools/with-xvfb" >&2; exit 1; }
+
+title='(not yet) Dancing Plon - v1.0'
+work=$(mktemp -d "${TMPDIR:-/tmp}/binary-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"   # the unreadable-picture case runs the program as another user
+
+failures=0
+case_name=""
+fail() { echo "FAIL $case_name: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok   $case_name: $*"; }
+
+# Waits up to $2 seconds for process $1; sets status to its exit status, or to
+# "running" (and kills it) if it is still there.
+wait_for_exit() {
+    local pid=$1 seconds=$2 tenths=0
+    while kill -0 "$pid" 2>/dev/null && [ $tenths -lt $((seconds * 10)) ]; do
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        wait "$pid" 2>/dev/null
+        status=running
+    else
+        wait "$pid"
+        status=$?
+    fi
+}
+
+# The window's pixels as X holds them, with a fixed header for the same window.
+shot() { xwd -silent -id "$wid" >"$work/$1.xwd"; }
+same_shots() { cmp -s "$work/$1.xwd" "$work/$2.xwd"; }
+key() { xdotool key --window "$wid" "$@" 2>/dev/null; sleep 0.4; }   # a few frames to show it
+
+check_keys() {
+    case_name="window and keys"
+    local picture_dir
+    picture_dir=$(dirname "$program")   # the build puts CornerPlon.bmp beside the program
+    if [ ! -f "$picture_dir/CornerPlon.bmp" ]; then
+        fail "no $picture_dir/CornerPlon.bmp: the build should have put the picture there"
+        return
+    fi
+    (cd "$picture_dir" && exec "$program") 2>"$work/keys.err" &
+    local pid=$!
+    # xdotool matches a regular expression: the whole title, brackets and dot escaped.
+    wid=$(timeout 10 xdotool search --sync --name '^\(not yet\) Dancing Plon - v1\.0$' 2>/dev/null | head -1)
+    if [ -z "$wid" ]; then
+        fail "no window titled \"$title\" within 10 s; stderr: $(cat "$work/keys.err")"
+        kill "$pid" 2>/dev/null
+        return
+    fi
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$wid")
+    if grep -q 'Position: 10,60 ' <<<"$geometry" && grep -q 'Geometry: 620x320' <<<"$geometry"; then
+        pass "window \"$title\" at (10, 60), 620 x 320"
+    else
+        fail "window should be at 10,60 and 620x320, xdotool says: $geometry"
+    fi
+
+    sleep 0.4
+    shot start
+    sleep 0.4
+    shot still
+    if ! same_shots start still; then
+        fail "the picture changes with no key pressed: cannot check the keys against it"
+    else
+        key p
+        shot wire
+        key p
+        shot filled
+        if same_shots start wire; then
+            fail "p did not change the picture (wireframe)"
+        elif ! same_shots start filled; then
+            fail "a second p did not bring back the filled picture"
+        else
+            pass "p switches to wireframe and back"
+        fi
+        key w
+        shot walk1
+        sleep 0.4
+        shot walk2
+        if same_shots walk1 walk2; then fail "w did not start the walk: the picture stands still"; else pass "w starts the walk"; fi
+    fi
+
+    # Keys that must not end the program: the others it knows, and the case
+    # variants it must ignore.
+    key L R Left Up Right Down l r P W
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        fail "the program ended (status $?) on a key other than Escape"
+        return
+    fi
+    xdotool key --window "$wid" Escape 2>/dev/null
+    wait_for_exit "$pid" 10
+    if [ "$status" = 1 ]; then
+        pass "Escape ends the program with status 1"
+    else
+        fail "Escape should end the program with status 1, got $status; stderr: $(cat "$work/keys.err")"
+    fi
+}
+
+# How each case prepares the working directory, run inside it.
+prepare_missing() { :; }
+prepare_directory() { mkdir CornerPlon.bmp; }
+prepare_unreadable() {
+    # A valid picture: only the permission stands in the way.
+    printf 'BM:\0\0\0\0\0\0\0\066\0\0\0(\0\0\0\001\0\0\0\001\0\0\0\001\0\030\0\0\0\0\0\004\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\377\0\0\0' >CornerPlon.bmp
+    chmod 000 CornerPlon.bmp
+}
+prepare_header124() {
+    # ImageMagick's default BMP writer gives the 124-byte (version 5) header.
+    /usr/bin/convert -size 8x8 xc:red BMP:CornerPlon.bmp
+}
+prepare_truncated() {
+    # 2 x 2, 24 bits: the headers promise 16 bytes of rows, the file holds 5.
+    printf 'BM;\0\0\0\0\0\0\0\066\0\0\0(\0\0\0\002\0\0\0\002\0\0\0\001\0\030\0\0\0\0\0\020\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\377\0\0\377\0' >CornerPlon.bmp
+}
+
+# case | preparation | the reader's message (stderr is "Error: " and this)
+load_failures=(
+    "missing picture|prepare_missing|Failed to open DIB file CornerPlon.bmp."
+    "directory named CornerPlon.bmp|prepare_directory|Failed to open DIB file CornerPlon.bmp."
+    "unreadable picture|prepare_unreadable|Failed to open DIB file CornerPlon.bmp."
+    "124-byte header (ImageMagick)|prepare_header124|Unknown DIB file format."
+    "pixel rows cut short|prepare_truncated|Image file conversion error."
+)
+
+check_load_failure() {
+    local prepare=$1 message=$2
+    local dir="$work/case"
+    rm -rf "$dir"
+    mkdir "$dir"
+    chmod 755 "$dir"
+
+    local as_user=()
+    if [ "$prepare" = prepare_unreadable ] && [ "$(id -u)" = 0 ]; then
+        # Root reads a mode-000 file anyway: run as nobody instead.
+        if ! setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+            echo "skip $case_name: running as root and setpriv cannot drop to uid 65534"
+            return
+        fi
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    if [ "$prepare" = prepare_header124 ] && [ ! -x /usr/bin/convert ]; then
+        echo "skip $case_name: ImageMagick's /usr/bin/convert is not installed"
+        return
+    fi
+    (cd "$dir" && "$prepare") || { fail "could not prepare the case"; return; }
+
+    (cd "$dir" && exec timeout 20 "${as_user[@]}" "$program" >"$work/out" 2>"$work/err")
+    status=$?
+    [ "$status" = 124 ] && status="still running after 20 s"
+    local first_line lines
+    first_line=$(head -n 1 "$work/err")
+    lines=$(wc -l <"$work/err")
+    # An open failure may add the system's reason on a second line.
+    local allowed_lines=1
+    [[ $message == "Failed to open"* ]] && allowed_lines=2
+    if [ "$status" != 2 ]; then
+        fail "status should be 2, got $status; stderr: $(cat "$work/err")"
+    elif [ "$first_line" != "Error: $message" ] || [ "$(tail -c 1 "$work/err" | od -An -c | tr -d ' ')" != '\n' ]; then
+        fail "stderr should be \"Error: $message\" and a newline, got: $(od -c "$work/err" | head -5)"
+    elif [ "$lines" -gt $allowed_lines ]; then
+        fail "stderr has $lines lines, expected at most $allowed_lines: $(cat "$work/err")"
+    elif [ -s "$work/out" ]; then
+        fail "stdout should be empty, got: $(cat "$work/out")"
+    else
+        pass "status 2, stderr \"Error: $message\""
+    fi
+
+    # No frame: the frame routine is never entered before the process ends.
+    if ! command -v gdb >/dev/null; then
+        echo "skip $case_name, no frame: gdb is not installed"
+        return
+    fi
+    (cd "$dir" && timeout 60 "${as_user[@]}" gdb -nx -batch -ex 'break display' -ex run -ex 'info breakpoints' \
+        --args "$program" >"$work/gdb" 2>&1)
+    if grep -q 'ptrace: Operation not permitted' "$work/gdb"; then
+        echo "skip $case_name, no frame: gdb may not trace processes here"
+    elif ! grep -q 'in display()' "$work/gdb"; then
+        fail "gdb could not set a breakpoint on display(): $(tail -n 5 "$work/gdb")"
+    elif grep -q 'already hit' "$work/gdb" || ! grep -q 'exited with code 02' "$work/gdb"; then
+        fail "a frame was drawn, or the program did not end with 2, before the failure: $(tail -n 5 "$work/gdb")"
+    else
+        pass "ends before the first frame"
+    fi
+}
+
+case "$mode" in
+keys)
+    check_keys
+    ;;
+load-failures)
+    for row in "${load_failures[@]}"; do
+        IFS='|' read -r case_name prepare message <<<"$row"
+        check_load_failure "$prepare" "$message"
+    done
+    ;;
+*)
+    echo "unknown mode $mode: keys or load-failures" >&2
+    exit 64
+    ;;
+esac
+
+[ $failures = 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
