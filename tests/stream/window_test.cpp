@@ -1,0 +1,137 @@
+// One-time set-up and the projection: reshape's calls, and loadTexture's
+// upload of the picture, including a width whose packed rows are not 4-byte
+// aligned and the exit status when the picture cannot be read.
+#include <fstream>
+#include <unistd.h>
+
+#include "stream_support.h"
+#include "texture.h"
+#include "window.h"
+
+namespace {
+
+struct ReshapeCase { int width, height; double aspect; };
+
+class Reshape : public ::testing::TestWithParam<ReshapeCase> {};
+
+TEST_P(Reshape, SetsViewportAndA60DegreePerspective)
+{
+    const ReshapeCase c = GetParam();
+    resetRecording();
+    reshape(c.width, c.height);
+    std::vector<std::string> calls;
+    for (const GlCall& call : recordedCalls())
+        calls.push_back(describe(call));
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "glViewport(0, 0, " + std::to_string(c.width) + ", " + std::to_string(c.height) + ")");
+    EXPECT_EQ(calls[1], "glMatrixMode(5889)");   // GL_PROJECTION, left selected
+    EXPECT_EQ(calls[2], "glLoadIdentity()");
+    const GlCall& perspective = recordedCalls()[3];
+    EXPECT_EQ(perspective.name, "gluPerspective");
+    EXPECT_EQ(perspective.args[0], 60.0);
+    EXPECT_TRUE(sameBits(perspective.args[1], c.aspect)) << describe(perspective);
+    EXPECT_EQ(perspective.args[2], 1.0);
+    EXPECT_EQ(perspective.args[3], 30.0);
+    EXPECT_EQ(currentMatrixMode(), (GLenum)GL_PROJECTION);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Reshape, ::testing::Values(
+    ReshapeCase{620, 320, (double)(float)(620.0 / 320)},   // the aspect is rounded to a float
+    ReshapeCase{300, 0, 300.0},                            // height 0 is taken as 1 for the aspect
+    ReshapeCase{0, 200, 0.0},
+    ReshapeCase{1, 1, 1.0}));
+
+// A w x h 24-bit picture, every pixel (r, g, b), written by hand.
+void writePicture(const char* path, int w, int h)
+{
+    int stride = (w * 3 + 3) / 4 * 4;
+    std::vector<unsigned char> file(54 + stride * h, 0);
+    auto put32 = [&file](int at, unsigned v) {
+        for (int i = 0; i < 4; i++)
+            file[at + i] = (unsigned char)(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, (unsigned)file.size());
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    file[26] = 1;    // planes
+    file[28] = 24;   // bits per pixel
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            file[54 + y * stride + x * 3] = 200;   // blue
+    std::ofstream(path, std::ios::binary).write((const char*)file.data(), file.size());
+}
+
+class LoadTexture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/plon-texture-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        resetRecording();
+    }
+    void TearDown() override
+    {
+        std::remove((directory + "/picture.bmp").c_str());
+        rmdir(directory.c_str());
+    }
+    std::string picture(int w, int h)
+    {
+        std::string path = directory + "/picture.bmp";
+        writePicture(path.c_str(), w, h);
+        return path;
+    }
+    std::string directory;
+};
+
+TEST_F(LoadTexture, UploadsAMipmappedTextureAndLeavesItBound)
+{
+    GLuint ids[2] = {0, 0};
+    loadTexture(ids, picture(8, 4).c_str(), 1);
+    std::vector<std::string> calls;
+    for (const GlCall& call : recordedCalls())
+        calls.push_back(describe(call));
+    const std::vector<std::string> expected = {
+        "glGenTextures(1)",
+        "glBindTexture(3553, 1)",
+        "gluBuild2DMipmaps(3553, 3, 8, 4, 6407, 5121, 4)",   // RGB bytes, at the default alignment
+        "glTexParameteri(3553, 10241, 9985)",                // GL_LINEAR_MIPMAP_NEAREST
+        "glTexParameteri(3553, 10240, 9729)",                // GL_LINEAR
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(ids[1], 1u);
+    EXPECT_EQ(ids[0], 0u);
+}
+
+TEST_F(LoadTexture, PackedRowsOfAnOddWidthAreUploadedWithAlignmentOne)
+{
+    GLuint ids[1] = {0};
+    loadTexture(ids, picture(5, 3).c_str(), 0);
+    auto mipmaps = callsNamed("gluBuild2DMipmaps");
+    ASSERT_EQ(mipmaps.size(), 1u);
+    EXPECT_EQ(mipmaps[0].args[6], 1.0) << "unpack alignment while the rows are read";
+    EXPECT_EQ(unpackAlignment(), 4) << "the default is restored afterwards";
+}
+
+TEST_F(LoadTexture, NullFileNameCreatesNothing)
+{
+    GLuint ids[1] = {77};
+    loadTexture(ids, nullptr, 0);
+    EXPECT_TRUE(recordedCalls().empty());
+    EXPECT_EQ(ids[0], 77u);
+}
+
+TEST_F(LoadTexture, UnreadablePictureEndsTheProcessWithStatusTwo)
+{
+    GLuint ids[1] = {0};
+    std::string missing = directory + "/no-such.bmp";
+    EXPECT_EXIT(loadTexture(ids, missing.c_str(), 0), ::testing::ExitedWithCode(textureLoadFailedStatus),
+                "Error: Failed to open DIB file " + missing + "\\.");
+    EXPECT_EQ(textureLoadFailedStatus, 2);
+}
+
+} // namespace
