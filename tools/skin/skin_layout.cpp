@@ -77,11 +77,11 @@ const Region regions[] = {
     // The chest back (t 0.22-0.25) overlaps the hips back, so the shirt
     // hangs over the top of the hips behind; it starts a little below 0.2
     // so the right shoulder's quads at t 0.2 stay shirt.
-    {"shirt back and sleeves", Shape::box, 0.88, 0.19, 1, 0.33, shirtOrange, aroundBody},
-    {"collar", Shape::box, 0.88, 0.33, 1, 0.47, collarWhite, flat},
+    {"shirt back and sleeves", Shape::box, 0.88, 0.19, 1, 0.36, shirtOrange, aroundBody},
+    {"collar", Shape::box, 0.88, 0.36, 1, 0.47, collarWhite, flat},
     // Both feet take the single point (0.95, 0.4); it is magnified, so only
     // the four texels around it count.
-    {"shoes", Shape::box, 0.88, 0.33, 0.957, 0.406, shoeBlack, flat},
+    {"shoes", Shape::box, 0.88, 0.36, 0.957, 0.406, shoeBlack, flat},
 
     // Thighs and shins: the tiny band s 0.1095-0.1165 x t 0.56-0.6.
     {"trouser legs", Shape::box, 0, 0.5, 0.25, 0.7, trouserBlue, flat},
