@@ -1,49 +1,380 @@
-// TEMPORARY stand-in until the full reader lands: 24-bit bottom-up only.
+// The BMP reader: loadBmpImage slurps the file (regular files only, size
+// capped), decodeBmp checks every header field against the bytes actually
+// present before it allocates, then converts the rows to packed RGB.
 #include "bmp_reader.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char* const bmpOpenFailedMessage = "Failed to open DIB file %s.\n";
 const char* const bmpUnknownFormatMessage = "Unknown DIB file format.";
 const char* const bmpConversionErrorMessage = "Image file conversion error.";
 const char* const bmpOutOfMemoryMessage = "Out of memory.";
 
-static unsigned u32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | (unsigned)p[3] << 24; }
+namespace {
 
-RgbImage* decodeBmp(const unsigned char* b, size_t n, const char** error)
+const size_t fileHeaderBytes = 14;
+const uint32_t coreHeaderBytes = 12;
+const uint32_t infoHeaderBytes = 40;
+const uint32_t compressionNone = 0;
+const uint32_t compressionBitFields = 3;
+const size_t maskBytes = 12;   // red, green, blue masks after a 40-byte header
+
+// One colour channel of a direct pixel: where its bits sit and their maximum.
+struct Channel {
+    uint32_t mask;
+    unsigned shift;
+    uint32_t maxValue;
+};
+
+// What the headers say, once every field has been checked against the file.
+struct Layout {
+    int width;
+    int rows;                        // always positive
+    bool topDown;                    // the file stores its top row first
+    unsigned bitsPerPixel;
+    const unsigned char* palette;
+    size_t paletteEntries;           // entries actually present in the file
+    size_t paletteEntryBytes;        // 4 (B, G, R, unused) or 3 for core headers
+    Channel channels[3];             // red, green, blue for 16 and 32 bits
+    const unsigned char* pixels;
+    size_t rowBytes;                 // stored row, padded to 4 bytes
+};
+
+uint16_t readU16(const unsigned char* p)
 {
-    *error = bmpConversionErrorMessage;
-    if (n < 54 || b[0] != 'B' || b[1] != 'M') return nullptr;
-    if (u32(b + 14) != 40) { *error = bmpUnknownFormatMessage; return nullptr; }
-    int w = (int)u32(b + 18), h = (int)u32(b + 22);
-    unsigned off = u32(b + 10);
-    size_t stride = ((size_t)w * 3 + 3) & ~(size_t)3;
-    if (w <= 0 || h <= 0 || off + stride * h > n) return nullptr;
-    RgbImage* img = (RgbImage*)malloc(sizeof(RgbImage));
-    img->width = w; img->height = h; img->data = (unsigned char*)malloc((size_t)w * h * 3);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            const unsigned char* p = b + off + y * stride + x * 3;
-            unsigned char* q = img->data + ((size_t)y * w + x) * 3;
-            q[0] = p[2]; q[1] = p[1]; q[2] = p[0];
+    return (uint16_t)(p[0] | p[1] << 8);
+}
+
+uint32_t readU32(const unsigned char* p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// Sizes the various BMP information headers have had; a file that starts with
+// one of them is taken to be a bare header (no 14-byte file header in front).
+bool isKnownDibHeaderSize(uint32_t size)
+{
+    switch (size) {
+    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool setChannel(Channel* channel, uint32_t mask)
+{
+    if (mask == 0)
+        return false;
+    unsigned shift = 0;
+    while ((mask >> shift & 1u) == 0)
+        shift++;
+    uint32_t bits = mask >> shift;
+    if ((bits & (bits + 1u)) != 0)   // holes in the mask: not one run of bits
+        return false;
+    channel->mask = mask;
+    channel->shift = shift;
+    channel->maxValue = bits;
+    return true;
+}
+
+// Red, green, blue masks: each one run of bits, inside the pixel, no overlap.
+bool setChannels(Layout* layout, const uint32_t masks[3])
+{
+    uint32_t pixelBits = layout->bitsPerPixel == 32 ? 0xFFFFFFFFu : (1u << layout->bitsPerPixel) - 1u;
+    uint32_t seen = 0;
+    for (int c = 0; c < 3; c++) {
+        if ((masks[c] & ~pixelBits) != 0 || (masks[c] & seen) != 0)
+            return false;
+        if (!setChannel(&layout->channels[c], masks[c]))
+            return false;
+        seen |= masks[c];
+    }
+    return true;
+}
+
+bool isAcceptedDepth(unsigned bits)
+{
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Reads and checks the headers, colour table and pixel extent. Returns the
+// message for the first thing wrong, or nullptr with *layout filled in.
+const char* readLayout(const unsigned char* bytes, size_t size, Layout* layout)
+{
+    bool hasFileHeader;
+    size_t infoAt;
+    if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        hasFileHeader = true;
+        infoAt = fileHeaderBytes;
+    } else if (size >= 4 && isKnownDibHeaderSize(readU32(bytes))) {
+        hasFileHeader = false;
+        infoAt = 0;
+    } else {
+        return bmpConversionErrorMessage;
+    }
+    if (size < infoAt + 4)
+        return bmpConversionErrorMessage;
+    uint32_t headerBytes = readU32(bytes + infoAt);
+    if (headerBytes != infoHeaderBytes && headerBytes != coreHeaderBytes)
+        return bmpUnknownFormatMessage;
+    if (size < infoAt + headerBytes)
+        return bmpConversionErrorMessage;
+
+    const unsigned char* header = bytes + infoAt;
+    int64_t width, height;
+    unsigned planes, bits;
+    uint32_t compression = compressionNone;
+    uint32_t coloursUsed = 0;
+    if (headerBytes == coreHeaderBytes) {
+        width = readU16(header + 4);
+        height = readU16(header + 6);
+        planes = readU16(header + 8);
+        bits = readU16(header + 10);
+        layout->paletteEntryBytes = 3;
+    } else {
+        width = (int32_t)readU32(header + 4);
+        height = (int32_t)readU32(header + 8);
+        planes = readU16(header + 12);
+        bits = readU16(header + 14);
+        compression = readU32(header + 16);
+        coloursUsed = readU32(header + 32);
+        layout->paletteEntryBytes = 4;
+    }
+    // int64 so that the height of INT_MIN can be negated below.
+    if (planes != 1 || width <= 0 || height == 0 || height == INT_MIN || !isAcceptedDepth(bits))
+        return bmpConversionErrorMessage;
+    layout->bitsPerPixel = bits;
+    layout->topDown = height < 0;
+    int64_t rows = height < 0 ? -height : height;
+
+    bool bitFields = compression == compressionBitFields;
+    if (compression != compressionNone && !(bitFields && (bits == 16 || bits == 32)))
+        return bmpConversionErrorMessage;
+
+    if (coloursUsed > 256 || (bits <= 8 && coloursUsed > (1u << bits)))
+        return bmpConversionErrorMessage;
+    size_t declaredEntries = coloursUsed != 0 ? coloursUsed : bits <= 8 ? (size_t)1 << bits : 0;
+
+    size_t masksAt = infoAt + headerBytes;
+    size_t tableAt = masksAt + (bitFields ? maskBytes : 0);
+    if (tableAt > size)
+        return bmpConversionErrorMessage;
+    uint32_t masks[3];
+    if (bitFields) {
+        for (int c = 0; c < 3; c++)
+            masks[c] = readU32(bytes + masksAt + 4 * c);
+    } else if (bits == 16) {
+        masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+    } else {
+        masks[0] = 0xFF0000; masks[1] = 0x00FF00; masks[2] = 0x0000FF;
+    }
+    if ((bits == 16 || bits == 32) && !setChannels(layout, masks))
+        return bmpConversionErrorMessage;
+
+    size_t pixelsAt;
+    if (hasFileHeader) {
+        // The file header says where the pixels are; a colour table that
+        // claims more entries than fit before them is cut to what is there.
+        pixelsAt = readU32(bytes + 10);
+        if (pixelsAt < tableAt || pixelsAt >= size)
+            return bmpConversionErrorMessage;
+        size_t room = (pixelsAt - tableAt) / layout->paletteEntryBytes;
+        layout->paletteEntries = declaredEntries < room ? declaredEntries : room;
+    } else {
+        // A bare header: the pixels follow the whole colour table.
+        if (declaredEntries > (size - tableAt) / layout->paletteEntryBytes)
+            return bmpConversionErrorMessage;
+        pixelsAt = tableAt + declaredEntries * layout->paletteEntryBytes;
+        layout->paletteEntries = declaredEntries;
+    }
+    layout->palette = bytes + tableAt;
+
+    // At most (2^31 - 1) * 32 bits: no overflow in 64 bits. The product with
+    // the row count might overflow, so compare by division instead.
+    uint64_t rowBytes = ((uint64_t)width * bits + 31) / 32 * 4;
+    if (rowBytes > (size - pixelsAt) / (uint64_t)rows)
+        return bmpConversionErrorMessage;   // pixel data cut short
+    if (width > bmpMaxSide || rows > bmpMaxSide)
+        return bmpOutOfMemoryMessage;
+
+    layout->width = (int)width;
+    layout->rows = (int)rows;
+    layout->rowBytes = (size_t)rowBytes;
+    layout->pixels = bytes + pixelsAt;
+    return nullptr;
+}
+
+unsigned char scaleChannel(uint32_t pixel, const Channel& channel)
+{
+    uint64_t value = (pixel & channel.mask) >> channel.shift;
+    return (unsigned char)((value * 255 + channel.maxValue / 2) / channel.maxValue);
+}
+
+// Converts one stored row into packed RGB. Fails only on a palette index past
+// the colour table.
+bool convertRow(const Layout& layout, const unsigned char* in, unsigned char* out)
+{
+    for (int x = 0; x < layout.width; x++, out += 3) {
+        size_t at = (size_t)x;
+        switch (layout.bitsPerPixel) {
+        case 1: case 4: case 8: {
+            unsigned bits = layout.bitsPerPixel;
+            size_t bitAt = at * bits;
+            unsigned shift = 8 - bits - (unsigned)(bitAt % 8);   // leftmost pixel in the high bits
+            size_t index = (size_t)(in[bitAt / 8] >> shift) & ((1u << bits) - 1u);
+            if (index >= layout.paletteEntries)
+                return false;
+            const unsigned char* entry = layout.palette + index * layout.paletteEntryBytes;
+            out[0] = entry[2];
+            out[1] = entry[1];
+            out[2] = entry[0];
+            break;
         }
-    return img;
+        case 16:
+        case 32: {
+            uint32_t pixel = layout.bitsPerPixel == 16 ? readU16(in + 2 * at) : readU32(in + 4 * at);
+            for (int c = 0; c < 3; c++)
+                out[c] = scaleChannel(pixel, layout.channels[c]);
+            break;
+        }
+        default: {   // 24 bits: blue, green, red
+            const unsigned char* p = in + 3 * at;
+            out[0] = p[2];
+            out[1] = p[1];
+            out[2] = p[0];
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+// Writes "Error: <message>" and, when there is one, the reason on a second line.
+void reportFailure(const char* message, const char* fileName, const char* reason)
+{
+    fputs("Error: ", stderr);
+    if (message == bmpOpenFailedMessage)
+        fprintf(stderr, bmpOpenFailedMessage, fileName);
+    else
+        fprintf(stderr, "%s\n", message);
+    if (reason != nullptr)
+        fprintf(stderr, "%s\n", reason);
+}
+
+}  // namespace
+
+RgbImage* decodeBmp(const unsigned char* bytes, size_t size, const char** error)
+{
+    Layout layout;
+    *error = readLayout(bytes, size, &layout);
+    if (*error != nullptr)
+        return nullptr;
+
+    RgbImage* image = (RgbImage*)malloc(sizeof(RgbImage));
+    size_t outRowBytes = (size_t)layout.width * 3;
+    unsigned char* data = image != nullptr ? (unsigned char*)malloc(outRowBytes * (size_t)layout.rows) : nullptr;
+    if (data == nullptr) {
+        free(image);
+        *error = bmpOutOfMemoryMessage;
+        return nullptr;
+    }
+    image->width = layout.width;
+    image->height = layout.rows;
+    image->data = data;
+
+    for (int row = 0; row < layout.rows; row++) {
+        int stored = layout.topDown ? layout.rows - 1 - row : row;   // bottom row first
+        if (!convertRow(layout, layout.pixels + (size_t)stored * layout.rowBytes, data + (size_t)row * outRowBytes)) {
+            freeRgbImage(image);
+            *error = bmpConversionErrorMessage;
+            return nullptr;
+        }
+    }
+    return image;
 }
 
 RgbImage* loadBmpImage(const char* fileName)
 {
-    FILE* f = fopen(fileName, "rb");
-    std::vector<unsigned char> bytes;
-    if (f) { int c; while ((c = fgetc(f)) != EOF) bytes.push_back((unsigned char)c); }
-    if (!f || ferror(f)) { if (f) fclose(f); fprintf(stderr, "Error: "); fprintf(stderr, bmpOpenFailedMessage, fileName); return nullptr; }
-    fclose(f);
+    if (fileName == nullptr) {
+        reportFailure(bmpOpenFailedMessage, "(no name)", nullptr);
+        return nullptr;
+    }
+    // Non-blocking, so that a pipe with no writer cannot stall the open; it is
+    // refused below as not a regular file.
+    int fd = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        reportFailure(bmpOpenFailedMessage, fileName, strerror(errno));
+        return nullptr;
+    }
+    // Only regular files: a directory cannot be read, and a device or pipe
+    // could feed us without end.
+    struct stat info;
+    const char* notReadable = nullptr;
+    if (fstat(fd, &info) != 0)
+        notReadable = strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        notReadable = strerror(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        notReadable = "Not a regular file";
+    if (notReadable != nullptr) {
+        close(fd);
+        reportFailure(bmpOpenFailedMessage, fileName, notReadable);
+        return nullptr;
+    }
+    if ((uint64_t)info.st_size > bmpMaxFileBytes) {
+        close(fd);
+        char reason[128];
+        snprintf(reason, sizeof reason, "The file is %llu bytes; no picture this reader accepts needs more than %llu.",
+                 (unsigned long long)info.st_size, (unsigned long long)bmpMaxFileBytes);
+        reportFailure(bmpOutOfMemoryMessage, fileName, reason);
+        return nullptr;
+    }
+    size_t size = (size_t)info.st_size;
+    unsigned char* bytes = (unsigned char*)malloc(size > 0 ? size : 1);
+    if (bytes == nullptr) {
+        close(fd);
+        reportFailure(bmpOutOfMemoryMessage, fileName, nullptr);
+        return nullptr;
+    }
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = read(fd, bytes + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int reason = errno;
+            close(fd);
+            free(bytes);
+            reportFailure(bmpOpenFailedMessage, fileName, strerror(reason));
+            return nullptr;
+        }
+        if (n == 0)
+            break;   // the file shrank while we read it: decode what is there
+        got += (size_t)n;
+    }
+    close(fd);
+
     const char* error;
-    RgbImage* img = decodeBmp(bytes.data(), bytes.size(), &error);
-    if (!img) fprintf(stderr, "Error: %s\n", error);
-    return img;
+    RgbImage* image = decodeBmp(bytes, got, &error);
+    free(bytes);
+    if (image == nullptr)
+        reportFailure(error, fileName, nullptr);
+    return image;
 }
 
-void freeRgbImage(RgbImage* image) { free(image->data); free(image); }
+void freeRgbImage(RgbImage* image)
+{
+    if (image == nullptr)
+        return;
+    free(image->data);
+    free(image);
+}
