@@ -3,7 +3,6 @@
 // unit reads it (the four texels of a linear sample, repeating at the edges).
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
