@@ -106,65 +106,83 @@ bool isAcceptedDepth(unsigned bits)
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-// Reads and checks the headers, colour table and pixel extent. Returns the
+// The information header's fields, as read; a core header has no
+// compression or colour count and leaves them 0.
+struct Header {
+    bool hasFileHeader;
+    size_t infoAt;                   // where the information header starts
+    uint32_t headerBytes;            // 12 or 40
+    int64_t width, height;           // 64 bits: a height of INT_MIN negates safely
+    unsigned planes, bits;
+    uint32_t compression;
+    uint32_t coloursUsed;
+};
+
+// Finds the information header (after a file header, or at the start of a
+// bare one) and reads its fields.
+const char* readHeader(const unsigned char* bytes, size_t size, Header* h)
+{
+    if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        h->hasFileHeader = true;
+        h->infoAt = fileHeaderBytes;
+    } else if (size >= 4 && isKnownDibHeaderSize(readU32(bytes))) {
+        h->hasFileHeader = false;
+        h->infoAt = 0;
+    } else {
+        return bmpConversionErrorMessage;
+    }
+    if (size < h->infoAt + 4)
+        return bmpConversionErrorMessage;
+    h->headerBytes = readU32(bytes + h->infoAt);
+    if (h->headerBytes != infoHeaderBytes && h->headerBytes != coreHeaderBytes)
+        return bmpUnknownFormatMessage;
+    if (size < h->infoAt + h->headerBytes)
+        return bmpConversionErrorMessage;
+
+    const unsigned char* p = bytes + h->infoAt;
+    h->compression = compressionNone;
+    h->coloursUsed = 0;
+    if (h->headerBytes == coreHeaderBytes) {
+        h->width = readU16(p + 4);
+        h->height = readU16(p + 6);
+        h->planes = readU16(p + 8);
+        h->bits = readU16(p + 10);
+    } else {
+        h->width = (int32_t)readU32(p + 4);
+        h->height = (int32_t)readU32(p + 8);
+        h->planes = readU16(p + 12);
+        h->bits = readU16(p + 14);
+        h->compression = readU32(p + 16);
+        h->coloursUsed = readU32(p + 32);
+    }
+    return nullptr;
+}
+
+// Checks the header's fields against each other and against the bytes that
+// follow it, then places the masks, colour table and pixel rows. Returns the
 // message for the first thing wrong, or nullptr with *layout filled in.
 const char* readLayout(const unsigned char* bytes, size_t size, Layout* layout)
 {
-    bool hasFileHeader;
-    size_t infoAt;
-    if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-        hasFileHeader = true;
-        infoAt = fileHeaderBytes;
-    } else if (size >= 4 && isKnownDibHeaderSize(readU32(bytes))) {
-        hasFileHeader = false;
-        infoAt = 0;
-    } else {
-        return bmpConversionErrorMessage;
-    }
-    if (size < infoAt + 4)
-        return bmpConversionErrorMessage;
-    uint32_t headerBytes = readU32(bytes + infoAt);
-    if (headerBytes != infoHeaderBytes && headerBytes != coreHeaderBytes)
-        return bmpUnknownFormatMessage;
-    if (size < infoAt + headerBytes)
-        return bmpConversionErrorMessage;
-
-    const unsigned char* header = bytes + infoAt;
-    int64_t width, height;
-    unsigned planes, bits;
-    uint32_t compression = compressionNone;
-    uint32_t coloursUsed = 0;
-    if (headerBytes == coreHeaderBytes) {
-        width = readU16(header + 4);
-        height = readU16(header + 6);
-        planes = readU16(header + 8);
-        bits = readU16(header + 10);
-        layout->paletteEntryBytes = 3;
-    } else {
-        width = (int32_t)readU32(header + 4);
-        height = (int32_t)readU32(header + 8);
-        planes = readU16(header + 12);
-        bits = readU16(header + 14);
-        compression = readU32(header + 16);
-        coloursUsed = readU32(header + 32);
-        layout->paletteEntryBytes = 4;
-    }
-    // int64 so that the height of INT_MIN can be negated below.
-    if (planes != 1 || width <= 0 || height == 0 || height == INT_MIN || !isAcceptedDepth(bits))
+    Header h;
+    if (const char* error = readHeader(bytes, size, &h))
+        return error;
+    unsigned bits = h.bits;
+    if (h.planes != 1 || h.width <= 0 || h.height == 0 || h.height == INT_MIN || !isAcceptedDepth(bits))
         return bmpConversionErrorMessage;
     layout->bitsPerPixel = bits;
-    layout->topDown = height < 0;
-    int64_t rows = height < 0 ? -height : height;
+    layout->topDown = h.height < 0;
+    int64_t rows = h.height < 0 ? -h.height : h.height;
 
-    bool bitFields = compression == compressionBitFields;
-    if (compression != compressionNone && !(bitFields && (bits == 16 || bits == 32)))
+    bool bitFields = h.compression == compressionBitFields;
+    if (h.compression != compressionNone && !(bitFields && (bits == 16 || bits == 32)))
         return bmpConversionErrorMessage;
 
-    if (coloursUsed > 256 || (bits <= 8 && coloursUsed > (1u << bits)))
+    if (h.coloursUsed > 256 || (bits <= 8 && h.coloursUsed > (1u << bits)))
         return bmpConversionErrorMessage;
-    size_t declaredEntries = coloursUsed != 0 ? coloursUsed : bits <= 8 ? (size_t)1 << bits : 0;
+    size_t declaredEntries = h.coloursUsed != 0 ? h.coloursUsed : bits <= 8 ? (size_t)1 << bits : 0;
+    layout->paletteEntryBytes = h.headerBytes == coreHeaderBytes ? 3 : 4;
 
-    size_t masksAt = infoAt + headerBytes;
+    size_t masksAt = h.infoAt + h.headerBytes;
     size_t tableAt = masksAt + (bitFields ? maskBytes : 0);
     if (tableAt > size)
         return bmpConversionErrorMessage;
@@ -181,7 +199,7 @@ const char* readLayout(const unsigned char* bytes, size_t size, Layout* layout)
         return bmpConversionErrorMessage;
 
     size_t pixelsAt;
-    if (hasFileHeader) {
+    if (h.hasFileHeader) {
         // The file header says where the pixels are; a colour table that
         // claims more entries than fit before them is cut to what is there.
         pixelsAt = readU32(bytes + 10);
@@ -200,13 +218,13 @@ const char* readLayout(const unsigned char* bytes, size_t size, Layout* layout)
 
     // At most (2^31 - 1) * 32 bits: no overflow in 64 bits. The product with
     // the row count might overflow, so compare by division instead.
-    uint64_t rowBytes = ((uint64_t)width * bits + 31) / 32 * 4;
+    uint64_t rowBytes = ((uint64_t)h.width * bits + 31) / 32 * 4;
     if (rowBytes > (size - pixelsAt) / (uint64_t)rows)
         return bmpConversionErrorMessage;   // pixel data cut short
-    if (width > bmpMaxSide || rows > bmpMaxSide)
+    if (h.width > bmpMaxSide || rows > bmpMaxSide)
         return bmpOutOfMemoryMessage;
 
-    layout->width = (int)width;
+    layout->width = (int)h.width;
     layout->rows = (int)rows;
     layout->rowBytes = (size_t)rowBytes;
     layout->pixels = bytes + pixelsAt;
@@ -246,7 +264,7 @@ bool convertRow(const Layout& layout, const unsigned char* in, unsigned char* ou
                 out[c] = scaleChannel(pixel, layout.channels[c]);
             break;
         }
-        default: {   // 24 bits: blue, green, red
+        default: {   // 24 bits, the one depth left: blue, green, red
             const unsigned char* p = in + 3 * at;
             out[0] = p[2];
             out[1] = p[1];

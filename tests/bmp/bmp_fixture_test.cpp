@@ -1,6 +1,6 @@
 // The reader against pictures written by an independent encoder (ImageMagick,
 // see fixtures/make-fixtures.sh): every depth, both header kinds, odd widths,
-// each also without its file header and, for 40-byte headers, stored top down.
+// each also without its file header, cut short, and (40-byte headers) top down.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -101,6 +101,22 @@ TEST_P(FixtureTest, DecodesExactPixelsFromBareHeader)
     std::vector<uint8_t> bare(bytes.begin() + 14, bytes.end());
     Decoded d(bare);
     EXPECT_TRUE(samePicture(d.image, GetParam().picture()));
+}
+
+// A file cut anywhere, even in its last pixel byte, is refused: never a
+// picture padded with zeros, never a read past the cut.
+TEST_P(FixtureTest, EveryShorterPrefixIsRefused)
+{
+    std::vector<uint8_t> bytes = readFixture(GetParam().file);
+    for (size_t length = 0; length < bytes.size(); length++) {
+        std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + (long)length);
+        Decoded d(prefix);
+        if (d.image != nullptr || d.error == nullptr || std::string(d.error) != "Image file conversion error.") {
+            ADD_FAILURE() << "first " << length << " of " << bytes.size() << " bytes: "
+                          << (d.image != nullptr ? "a picture came back" : d.error != nullptr ? d.error : "no message");
+            return;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ImageMagick, FixtureTest, ::testing::ValuesIn(allFixtures));
