@@ -24,7 +24,7 @@ fi
 
 duration=$1
 binary=$(realpath "$2")
-lib=${3:-$(dirname "$binary")/../lib/libplon_frame_counter.so}
+lib=$(realpath -m "${3:-$(dirname "$binary")/../lib/libplon_frame_counter.so}")
 baselineAfter=5          # seconds of storm before the memory baseline
 rssLimitKb=1024
 restSize="620 320"       # the window size at which memory is compared
