@@ -184,7 +184,8 @@ check_load_failure() {
         echo "skip $case_name, no frame: gdb is not installed"
         return
     fi
-    (cd "$dir" && timeout 60 "${as_user[@]}" gdb -nx -batch -ex 'break display' -ex run -ex 'info breakpoints' \
+    # LeakSanitizer cannot work under ptrace.
+    (cd "$dir" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 60 "${as_user[@]}" gdb -nx -batch -ex 'break display' -ex run -ex 'info breakpoints' \
         --args "$program" >"$work/gdb" 2>&1)
     if grep -q 'ptrace: Operation not permitted' "$work/gdb"; then
         echo "skip $case_name, no frame: gdb may not trace processes here"
