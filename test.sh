@@ -65,24 +65,28 @@ install_packages
 jobs=${PLON_JOBS:-2}
 failed=()
 
-# Configures, builds and runs every test in one build directory.
+# Configures, builds and runs the tests in one build directory: all of them,
+# or all but those with the label given as second argument.
 suite() {
-    local dir=$1
-    shift
+    local dir=$1 exclude_label=$2
+    shift 2
     echo "=== $dir: build"
     if ! cmake -S . -B "$dir" -DPLON_WERROR=ON -DPLON_TESTS=ON "$@" || ! cmake --build "$dir" -j"$jobs"; then
         failed+=("$dir (build)")
         return
     fi
     echo "=== $dir: tests"
-    (cd "$dir" && ctest --output-on-failure) || failed+=("$dir (tests)")
+    (cd "$dir" && ctest --output-on-failure ${exclude_label:+--label-exclude "$exclude_label"}) ||
+        failed+=("$dir (tests)")
 }
 
-suite build
+suite build ""
 # Leak checking stays on here; the tests that open a GL window turn it off for
 # themselves (Mesa's driver allocations, see tests/gl/CMakeLists.txt).
+# Valgrind cannot run a program built with AddressSanitizer: the memcheck run
+# (label valgrind) counts in build/ only.
 export UBSAN_OPTIONS=print_stacktrace=1
-suite build-asan -DPLON_SANITIZE=ON
+suite build-asan valgrind -DPLON_SANITIZE=ON
 
 # Hook: fuzzing the picture reader for a bounded time, where clang is here.
 if [ -x fuzz/fuzz.sh ] && command -v clang++ >/dev/null; then
