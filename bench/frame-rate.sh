@@ -102,10 +102,10 @@ for name in program replay empty; do
         "$(awk -v n="$name" '$1 == n { printf "%s; %s  ", $2, $3 }' "$work/runs")"
 done
 fpsP=$(median program 2); fpsR=$(median replay 2); fpsE=$(median empty 2)
-ttfP=$(median program 3); ttfE=$(median empty 3)
+ttfP=$(median program 3); ttfR=$(median replay 3); ttfE=$(median empty 3)
 echo
 echo "frames/s program/replay $(ratio "$fpsP" "$fpsR"), program/empty $(ratio "$fpsP" "$fpsE")"
-echo "first frame program/empty $(ratio "$ttfP" "$ttfE")   (target <= 1.1)"
+echo "first frame program/empty $(ratio "$ttfP" "$ttfE")   (target <= 1.1); program/replay $(ratio "$ttfP" "$ttfR")"
 fi
 
 [ "$cgFrames" -gt 0 ] || exit 0

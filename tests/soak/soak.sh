@@ -113,7 +113,7 @@ stormAction() {
         xdotool key --delay $((RANDOM % 20)) $(randomKeys) 2>/dev/null; keyActions=$((keyActions + 1)) ;;
     3)  xdotool key --window "$wid" --delay $((RANDOM % 10)) $(randomKeys) 2>/dev/null; keyActions=$((keyActions + 1)) ;;
     4)  # wireframe flipped many times between two frames or across a few
-        local n=$((2 + RANDOM % 30)) ps=()
+        local n=$((2 + RANDOM % 30)) ps=() i
         for ((i = 0; i < n; i++)); do ps+=(p); done
         xdotool key --delay $((RANDOM % 3)) "${ps[@]}" 2>/dev/null; keyActions=$((keyActions + 1)) ;;
     5)  # walk and arm keys in every state: quick pairs stop what just started
