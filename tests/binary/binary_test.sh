@@ -126,6 +126,7 @@ prepare_truncated() {
     # 2 x 2, 24 bits: the headers promise 16 bytes of rows, the file holds 5.
     printf 'BM;\0\0\0\0\0\0\0\066\0\0\0(\0\0\0\002\0\0\0\002\0\0\0\001\0\030\0\0\0\0\0\020\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\377\0\0\377\0' >CornerPlon.bmp
 }
+prepare_text() { echo "a note saved under the picture's name, not a picture at all" >CornerPlon.bmp; }
 
 # case | preparation | the reader's message (stderr is "Error: " and this)
 load_failures=(
@@ -134,6 +135,7 @@ load_failures=(
     "unreadable picture|prepare_unreadable|Failed to open DIB file CornerPlon.bmp."
     "124-byte header (ImageMagick)|prepare_header124|Unknown DIB file format."
     "pixel rows cut short|prepare_truncated|Image file conversion error."
+    "text file, neither file header nor information header|prepare_text|Image file conversion error."
 )
 
 check_load_failure() {
