@@ -226,20 +226,15 @@ void expectNoGlError(const char* after)
     EXPECT_EQ(error, (GLenum)GL_NO_ERROR) << "after " << after << ": " << gluErrorString(error);
 }
 
-void expectPoints(const Frame& frame, const ScenePoint* points, size_t count, bool drawn)
+// Probes each point where it lands: its colour if drawn, black if not.
+template <size_t N>
+void expectPoints(const Frame& frame, const ScenePoint (&points)[N], bool drawn = true)
 {
-    for (size_t i = 0; i < count; i++) {
-        const ScenePoint& point = points[i];
+    for (const ScenePoint& point : points) {
         SCOPED_TRACE(point.what);
         Pixel p = projectFigurePoint(point.x, point.y, point.z);
         EXPECT_TRUE(probe(frame, p.x, p.y, drawn ? point.colour : black));
     }
-}
-
-template <size_t N>
-void expectPoints(const Frame& frame, const ScenePoint (&points)[N], bool drawn = true)
-{
-    expectPoints(frame, points, N, drawn);
 }
 
 void expectEmptyCorners(const Frame& frame)
