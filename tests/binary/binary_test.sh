@@ -41,7 +41,21 @@ wait_for_exit() {
 # The window's pixels as X holds them, with a fixed header for the same window.
 shot() { xwd -silent -id "$wid" >"$work/$1.xwd"; }
 same_shots() { cmp -s "$work/$1.xwd" "$work/$2.xwd"; }
-key() { xdotool key --window "$wid" "$@" 2>/dev/null; sleep 0.4; }   # a few frames to show it
+key() { xdotool key --window "$wid" "$@" 2>/dev/null; }
+
+# Shoots $2 until it differs from (wait_for_change) or equals (wait_for_same)
+# shot $1; gives up after 5 s, so a slow machine only waits longer.
+wait_for_change() { wait_for_shot "$1" "$2" differ; }
+wait_for_same() { wait_for_shot "$1" "$2" same; }
+wait_for_shot() {
+    local tries
+    for tries in $(seq 50); do
+        sleep 0.1
+        shot "$2"
+        if same_shots "$1" "$2"; then [ "$3" = same ] && return 0; else [ "$3" = differ ] && return 0; fi
+    done
+    return 1
+}
 
 check_keys() {
     case_name="window and keys"
@@ -68,34 +82,28 @@ check_keys() {
         fail "window should be at 10,60 and 620x320, xdotool says: $geometry"
     fi
 
-    sleep 0.4
+    sleep 0.5
     shot start
-    sleep 0.4
+    sleep 0.5
     shot still
     if ! same_shots start still; then
         fail "the picture changes with no key pressed: cannot check the keys against it"
     else
         key p
-        shot wire
-        key p
-        shot filled
-        if same_shots start wire; then
+        if ! wait_for_change start wire; then
             fail "p did not change the picture (wireframe)"
-        elif ! same_shots start filled; then
-            fail "a second p did not bring back the filled picture"
         else
-            pass "p switches to wireframe and back"
+            key p
+            if wait_for_same start filled; then pass "p switches to wireframe and back"; else fail "a second p did not bring back the filled picture"; fi
         fi
         key w
-        shot walk1
-        sleep 0.4
-        shot walk2
-        if same_shots walk1 walk2; then fail "w did not start the walk: the picture stands still"; else pass "w starts the walk"; fi
+        if wait_for_change start walking; then pass "w starts the walk"; else fail "w did not start the walk: the picture stands still"; fi
     fi
 
     # Keys that must not end the program: the others it knows, and the case
     # variants it must ignore.
     key L R Left Up Right Down l r P W
+    sleep 0.5
     if ! kill -0 "$pid" 2>/dev/null; then
         wait "$pid"
         fail "the program ended (status $?) on a key other than Escape"
