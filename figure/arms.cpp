@@ -47,26 +47,27 @@ void drawShoulderJoint(Side side)
     double r = shoulderRadius, rInner = shoulderRadius * 0.9;
     float shoulderLineHeight = neckBaseHeight - shoulderDrop;
 
+    RingTrig trig;
+    fillRingTrig(trig);
+    double cosA = std::cos(a), sinA = std::sin(a);
+
     // Outer ring: the upper arm's top ring turned with the arm. Inner ring:
     // a little smaller, fixed at the neck base.
     auto outer = [&](int k) {
-        double theta = ringAngle(k);
-        return Point{arm.shoulderX + arm.sigma * std::cos(theta) * r,
-                     arm.shoulderY + std::cos(a) * (std::sin(theta) * r),
-                     shoulderLineHeight + std::sin(a) * (std::sin(theta) * r)};
+        return Point{arm.shoulderX + arm.sigma * trig.cosine[k] * r,
+                     arm.shoulderY + cosA * (trig.sine[k] * r),
+                     shoulderLineHeight + sinA * (trig.sine[k] * r)};
     };
     auto inner = [&](int k) {
-        double theta = ringAngle(k);
-        return Point{arm.shoulderX + arm.sigma * std::cos(theta) * rInner,
-                     arm.shoulderY + std::sin(theta) * rInner,
+        return Point{arm.shoulderX + arm.sigma * trig.cosine[k] * rInner,
+                     arm.shoulderY + trig.sine[k] * rInner,
                      neckBaseHeight};
     };
     bool left = side == Side::left;
     auto stripS = [&](int k) {
-        double theta = ringAngle(k);
-        return left ? 0.96 + 0.04 * std::sin(theta) : 0.96 + 0.04 * std::cos(theta);
+        return left ? 0.96 + 0.04 * trig.sine[k] : 0.96 + 0.04 * trig.cosine[k];
     };
-    auto rimS = [](int k) { return 0.96 + 0.04 * std::cos(ringAngle(k)); };
+    auto rimS = [&](int k) { return 0.96 + 0.04 * trig.cosine[k]; };
 
     const int kF = (int)(ringSegments * 0.25);   // front of the ring
     const int kB = (int)(ringSegments * 0.75);   // back of the ring

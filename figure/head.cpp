@@ -32,13 +32,12 @@ namespace {
 // is made on that float y.
 struct HeadPoint { float u, y, w; };
 
-HeadPoint headPoint(int j, int i)
+HeadPoint headPoint(const RingTrig& trig, int j, int i)
 {
-    double phi = ringAngle(j), lambda = ringAngle(i);
     HeadPoint p;
-    p.u = std::cos(phi) * std::cos(lambda);
-    p.y = headCentreY + std::cos(phi) * (std::sin(lambda) * headRadiusY);
-    p.w = std::sin(phi);
+    p.u = trig.cosine[j] * trig.cosine[i];
+    p.y = headCentreY + trig.cosine[j] * (trig.sine[i] * headRadiusY);
+    p.w = trig.sine[j];
     return p;
 }
 
@@ -52,18 +51,20 @@ void emitHeadPoint(const HeadPoint& p, double sBase, double sAmp)
 
 void drawHeadHalf(HeadSide side, double sBase, double sAmp)
 {
+    RingTrig trig;   // each angle serves as latitude and longitude many times over
+    fillRingTrig(trig);
     for (int j = 0; j < ringSegments; j++) {
         glBegin(GL_QUAD_STRIP);
             for (int i = 0; i < ringSegments; i++) {
-                HeadPoint first = headPoint(j, i);
+                HeadPoint first = headPoint(trig, j, i);
                 bool onThisSide = side == HeadSide::front ? first.y >= headCentreY : first.y <= headCentreY;
                 if (!onThisSide)
                     continue;               // only the first point is tested
                 emitHeadPoint(first, sBase, sAmp);
-                emitHeadPoint(headPoint(j + 1, i), sBase, sAmp);
+                emitHeadPoint(headPoint(trig, j + 1, i), sBase, sAmp);
             }
-            emitHeadPoint(headPoint(j, 0), sBase, sAmp);       // close the band at longitude 0
-            emitHeadPoint(headPoint(j + 1, 0), sBase, sAmp);
+            emitHeadPoint(headPoint(trig, j, 0), sBase, sAmp);       // close the band at longitude 0
+            emitHeadPoint(headPoint(trig, j + 1, 0), sBase, sAmp);
         glEnd();
     }
 }

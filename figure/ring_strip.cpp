@@ -11,6 +11,15 @@ double ringAngle(int i)
     return (2 * i) * PI / ringSegments;
 }
 
+void fillRingTrig(RingTrig& trig)
+{
+    for (int k = 0; k <= ringSegments; k++) {
+        double angle = ringAngle(k);
+        trig.cosine[k] = std::cos(angle);
+        trig.sine[k] = std::sin(angle);
+    }
+}
+
 void drawRingStrip(float cxA, float cyA, float rxA, float ryA, float zA,
                    float cxB, float cyB, float rxB, float ryB, float zB,
                    double sBase, double sAmp, float tA, float tB,

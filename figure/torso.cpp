@@ -150,8 +150,9 @@ void drawSideStrip(Side side, float zLow, float zHigh, float tLow, float tHigh)
         pair(0.96, xBase, torsoCentreY + sigma * torsoHalfDepth);
         for (int i = 1; i < ringSegments * 0.5; i++) {
             double theta = ringAngle(i);
-            pair(0.96 + 0.04 * std::sin(theta),
-                 xBase + sigma * torsoInset * std::sin(theta),
+            double sine = std::sin(theta);
+            pair(0.96 + 0.04 * sine,
+                 xBase + sigma * torsoInset * sine,
                  torsoCentreY + sigma * torsoHalfDepth * std::cos(theta));
         }
         pair(0.96, xBase, torsoCentreY - sigma * torsoHalfDepth);
