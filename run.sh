@@ -8,43 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 repo=$PWD
 
-packages=(g++ cmake make freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick)
-
-as_root() {
-    if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-
-# Prints the packages named that are not installed. Newer releases call
-# freeglut's development package libglut-dev.
-missing_packages() {
-    local p
-    for p in "$@"; do
-        [ "$p" = freeglut3-dev ] && installed libglut-dev && continue
-        installed "$p" || echo "$p"
-    done
-}
-
-install_packages() {
-    local missing p names=()
-    missing=$(missing_packages "$@")
-    [ -z "$missing" ] && return 0
-    if [ "$(id -u)" != 0 ] && ! command -v sudo >/dev/null; then
-        echo "run.sh: missing packages" $missing "- and neither root nor sudo to install them" >&2
-        exit 1
-    fi
-    echo "run.sh: installing" $missing
-    as_root apt-get update
-    for p in $missing; do
-        [ "$p" = freeglut3-dev ] && ! apt-cache show freeglut3-dev >/dev/null 2>&1 && p=libglut-dev
-        names+=("$p")
-    done
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${names[@]}"
-}
-
-install_packages "${packages[@]}"
+tools/install-packages run || exit 1
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target dancing-plon -j"${PLON_JOBS:-2}"   # its picture comes with it
