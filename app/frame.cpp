@@ -40,16 +40,7 @@ void display()
         glEnable(GL_TEXTURE_2D);
         glColor3f(1, 1, 1);
 
-        drawLeg(Side::left);
-        drawLeg(Side::right);
-        drawTorso();
-        drawHips();
-        drawShoulderJoint(Side::left);
-        drawArm(Side::left);
-        drawShoulderJoint(Side::right);
-        drawArm(Side::right);
-        drawNeck();
-        drawHead();
+        drawFigure();
 
         glDisable(GL_TEXTURE_2D);
     glPopMatrix();

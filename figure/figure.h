@@ -6,6 +6,9 @@
 enum class Side { left, right };
 enum class HeadSide { front, back };
 
+// body.cpp: legs, trunk, shoulder joints and arms, neck and head, in that order
+void drawFigure();
+
 // legs.cpp: thigh, shin and foot, swung by leftLegAngle / rightLegAngle
 void drawLeg(Side side);
 void drawFoot(Side side);

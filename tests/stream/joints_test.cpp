@@ -10,20 +10,6 @@
 
 namespace {
 
-void drawFigure()
-{
-    drawLeg(Side::left);
-    drawLeg(Side::right);
-    drawTorso();
-    drawHips();
-    drawShoulderJoint(Side::left);
-    drawArm(Side::left);
-    drawShoulderJoint(Side::right);
-    drawArm(Side::right);
-    drawNeck();
-    drawHead();
-}
-
 // Block indices of the figure, in drawing order.
 enum {
     leftThigh, leftShin, leftFoot, rightThigh, rightShin, rightFoot,
