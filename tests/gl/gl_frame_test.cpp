@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,19 +28,25 @@ struct Rgb { int r, g, b; };
 const Rgb black = {0, 0, 0};
 const Rgb red = {255, 0, 0}, green = {0, 255, 0}, blue = {0, 0, 255};
 
-// The skin picture the test hands to init: grey everywhere except a magenta
-// patch round the texture coordinates of the leg tubes (s 0.11 to 0.12,
-// t 0.56 to 0.6) and a cyan patch round the single one of the feet
-// (0.95, 0.4). The patches are wide enough that linear filtering, rescaling
-// and the coarser mipmap levels still give their pure colour there.
+// The skin picture the test hands to init: grey everywhere except a patch of
+// its own colour round the texture coordinates of each part probed below. The
+// patches are wide enough that linear filtering, rescaling and the coarser
+// mipmap levels still give their pure colour there; none of them holds pure
+// yellow, the marker's colour.
 const Rgb skinGrey = {96, 96, 96};
 const Rgb trousers = {255, 0, 255};
 const Rgb shoes = {0, 255, 255};
+const Rgb shirtFront = {255, 160, 0};
+const Rgb face = {240, 180, 140};
+const Rgb hair = {120, 60, 20};
 
 struct SkinPatch { double sLow, sHigh, tLow, tHigh; Rgb colour; };
 const SkinPatch skinPatches[] = {
-    {0.0625, 0.1875, 0.5, 0.6875, trousers},
-    {0.875, 1.0, 0.34375, 0.46875, shoes},
+    {0.0625, 0.1875, 0.5, 0.6875, trousers},   // leg tubes: s 0.11 to 0.12, t 0.56 to 0.6
+    {0.875, 1.0, 0.34375, 0.46875, shoes},     // feet: the single point (0.95, 0.4)
+    {0.6875, 0.8125, 0.0, 0.375, shirtFront},  // chest front: s 0.72 to 0.79, t 0 to 0.32
+    {0.0, 0.234375, 0.0, 0.46875, face},       // front half of the head: s 0.02 to 0.21, t 0 to 0.42
+    {0.25, 0.3125, 0.0, 0.46875, hair},        // back half of the head: s 0.255 to 0.305, t 0 to 0.42
 };
 
 Rgb skinTexel(int column, int row, int width, int height)
@@ -152,14 +159,18 @@ std::string formatRgb(Rgb c)
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
+bool near(Rgb a, Rgb b, int tolerance = 3)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
 testing::AssertionResult probe(const Frame& frame, int x, int y, Rgb expected, int tolerance = 3)
 {
     if (x < 0 || x >= windowWidth || y < 0 || y >= windowHeight)
         return testing::AssertionFailure() << "probe (" << x << ", " << y << "): outside the "
                                            << windowWidth << " x " << windowHeight << " window";
     Rgb got = frame.at(x, y);
-    if (std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
-        std::abs(got.b - expected.b) <= tolerance)
+    if (near(got, expected, tolerance))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "probe (" << x << ", " << y << "): expected " << formatRgb(expected)
                                        << " +/- " << tolerance << ", got " << formatRgb(got);
@@ -217,6 +228,50 @@ const ScenePoint floorPoints[] = {
     {"floor square 5 (x 75..100, z -25..0)", 0.2 * 87.5 - 4.3, 0.2 * -12.5, 0, green},
 };
 
+// Points on the trunk and the head that face the viewer in the start-up view:
+// the two halves of the chest front, clear of the hanging arms, and the face,
+// at its frontmost point and up and down from it on either side.
+const ScenePoint upperBodyPoints[] = {
+    {"chest front, left half", 1.3, 1.5, 12, shirtFront},
+    {"chest front, right half", 3.2, 1.5, 13.5, shirtFront},
+    {"face, frontmost point", 2.25, 2.05, 16.9, face},
+    {"face, higher, to the figure's right", 2.75, 1.849, 17.4, face},
+    {"face, lower, to the figure's left", 1.75, 1.849, 16.4, face},
+};
+
+// The same parts seen from behind (view turned half round): the back of the
+// head samples its own window of the picture, the chest back a grey one.
+const ScenePoint backPoints[] = {
+    {"back of the head, rearmost point", 2.25, 0.05, 16.9, hair},
+    {"back of the head, upper", 2.25, 0.1335, 17.5, hair},
+    {"back of the head, lower", 2.25, 0.1335, 16.3, hair},
+    {"chest back", 2.25, 0, 12, skinGrey},
+};
+
+// The floor's colour rule: square (k, r) spans x from -25 + 25k to 25k and z
+// from -50 + 25r to -25 + 25r, and has colour number (k - r + 1) mod 3.
+struct FloorSquare { int k, r; };
+
+Rgb floorSquareColour(FloorSquare square)
+{
+    const Rgb colours[] = {red, green, blue};
+    return colours[((square.k - square.r + 1) % 3 + 3) % 3];
+}
+
+ScenePoint floorSquareCentre(FloorSquare square)
+{
+    double x = -12.5 + 25 * square.k, z = -37.5 + 25 * square.r;
+    return {"floor square centre", 0.2 * x - 4.3, 0.2 * z, 0, floorSquareColour(square)};
+}
+
+// All squares of the three rows in front of the far plane: their centres are
+// clear of the figure (those of row 1 behind it show beside its feet).
+const FloorSquare visibleSquares[] = {
+    {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1},
+    {0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2},
+    {0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3},
+};
+
 // Window corners beyond the floor's far edge: nothing is ever drawn there.
 const Pixel emptyCorners[] = {{0, windowHeight - 1}, {windowWidth - 1, windowHeight - 1}};
 
@@ -241,6 +296,78 @@ void expectEmptyCorners(const Frame& frame)
 {
     for (Pixel corner : emptyCorners)
         EXPECT_TRUE(probe(frame, corner.x, corner.y, black, 0)) << "a corner where nothing is drawn";
+}
+
+template <size_t N>
+void expectFloorSquares(const Frame& frame, const FloorSquare (&squares)[N])
+{
+    for (FloorSquare square : squares) {
+        SCOPED_TRACE("floor square k " + std::to_string(square.k) + ", r " + std::to_string(square.r));
+        ScenePoint centre = floorSquareCentre(square);
+        Pixel p = projectFigurePoint(centre.x, centre.y, centre.z);
+        EXPECT_TRUE(probe(frame, p.x, p.y, centre.colour));
+    }
+}
+
+// The marker's corners in the figure frame, where the marker frame's point
+// (x, y, z) lies at (0.2x - 4.3, 0.2z, -0.2y): the base P, Q, R in the ground
+// plane round the floor corner shared by squares 1, 2, 11 and 12, 4.3 to the
+// left of the torso, and the apex A below the floor.
+struct FigurePoint { double x, y, z; };
+const FigurePoint markerCorners[] = {
+    {-4.4, 0.2 * 0.8660254, 0},    // P
+    {-4.4, -0.2 * 0.8660254, 0},   // Q
+    {-4.1, 0, 0},                  // R
+    {-4.3, 0, -0.2 * 1.4142135},   // A
+};
+const Rgb yellow = {255, 255, 0};
+
+struct Box {
+    int xLow, xHigh, yLow, yHigh;   // inclusive
+    bool holds(int x, int y) const { return x >= xLow && x <= xHigh && y >= yLow && y <= yHigh; }
+};
+
+// The pixels the marker can cover: the box round its projected corners,
+// a pixel wider on each side for the rasterised edges.
+Box markerBox()
+{
+    Box box = {windowWidth, -1, windowHeight, -1};
+    for (FigurePoint corner : markerCorners) {
+        Pixel p = projectFigurePoint(corner.x, corner.y, corner.z);
+        box = {std::min(box.xLow, p.x - 1), std::max(box.xHigh, p.x + 1),
+               std::min(box.yLow, p.y - 1), std::max(box.yHigh, p.y + 1)};
+    }
+    return box;
+}
+
+struct YellowCount { int inBox, outside; };
+
+YellowCount countYellow(const Frame& frame, Box box)
+{
+    YellowCount count = {0, 0};
+    for (int y = 0; y < windowHeight; y++)
+        for (int x = 0; x < windowWidth; x++)
+            if (!near(frame.at(x, y), yellow))
+                continue;
+            else if (box.holds(x, y))
+                count.inBox++;
+            else
+                count.outside++;
+    return count;
+}
+
+// Every pixel of the box shows one of the floor's three colours.
+testing::AssertionResult floorAllOver(const Frame& frame, Box box)
+{
+    for (int y = box.yLow; y <= box.yHigh; y++)
+        for (int x = box.xLow; x <= box.xHigh; x++) {
+            Rgb got = frame.at(x, y);
+            if (!near(got, red) && !near(got, green) && !near(got, blue))
+                return testing::AssertionFailure() << "probe (" << x << ", " << y << "): expected a floor colour "
+                                                   << formatRgb(red) << ", " << formatRgb(green) << " or "
+                                                   << formatRgb(blue) << " +/- 3, got " << formatRgb(got);
+        }
+    return testing::AssertionSuccess();
 }
 
 Frame drawFrame()
@@ -286,6 +413,52 @@ TEST(RealFrame, LegsShowTheirSkinColoursOnTheFloor)
     expectEmptyCorners(frame);
 }
 
+TEST(RealFrame, TrunkAndHeadShowTheirSkinColours)
+{
+    drawFrame();
+    Frame frame = drawFrame();
+    expectPoints(frame, upperBodyPoints);
+    expectFloorSquares(frame, visibleSquares);
+}
+
+// Turned half round, the figure shows its back; the floor follows the turn
+// one frame late, so the second frame after it is the steady one.
+TEST(RealFrame, BackOfTheHeadShowsItsOwnWindowOfThePicture)
+{
+    viewTurn = 180;
+    drawFrame();
+    Frame frame = drawFrame();
+    expectPoints(frame, backPoints);
+    viewTurn = 0;
+}
+
+// The marker lies in the floor's plane with its apex below it: from the
+// start-up view, above the floor, the filled floor hides all of it. Its base
+// has the depth the floor already holds there, so the less-than depth test
+// keeps the floor; in other views rounding lets a pixel or two of the base
+// through (turned half round, two), so only this view is held to none.
+TEST(RealFrame, MarkerIsHiddenUnderTheFilledFloor)
+{
+    drawFrame();
+    Frame frame = drawFrame();
+    Box box = markerBox();
+    EXPECT_TRUE(floorAllOver(frame, box)) << "round the marker's corners";
+    YellowCount yellowPixels = countYellow(frame, box);
+    EXPECT_EQ(yellowPixels.inBox + yellowPixels.outside, 0) << "yellow pixels in the filled frame";
+}
+
+TEST(RealFrame, MarkerShowsThroughTheFloorInWireframe)
+{
+    togglePolygonMode();
+    drawFrame();
+    Frame frame = drawFrame();
+    togglePolygonMode();
+    Box box = markerBox();
+    YellowCount yellowPixels = countYellow(frame, box);
+    EXPECT_GE(yellowPixels.inBox, 3) << "yellow pixels round the marker's corners";
+    EXPECT_EQ(yellowPixels.outside, 0) << "yellow pixels away from the marker";
+}
+
 // Packed rows of 3 * 250 bytes are not a multiple of 4: read with GL's
 // default unpack alignment, every row would start 2 bytes further off and the
 // patches would come out sheared into other colours.
@@ -298,6 +471,7 @@ TEST(RealFrame, PictureWidthNotAMultipleOfFourKeepsItsColours)
     drawFrame();
     Frame frame = drawFrame();
     expectPoints(frame, legPoints);
+    expectPoints(frame, upperBodyPoints);
     expectEmptyCorners(frame);
 }
 
