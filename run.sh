@@ -10,7 +10,7 @@ repo=$PWD
 
 tools/install-packages run || exit 1
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLON_TESTS=OFF   # the tests are test.sh's
 cmake --build build --target dancing-plon -j"${PLON_JOBS:-2}"   # its picture comes with it
 
 cd build/bin
