@@ -35,11 +35,8 @@ cleanup() {
 trap cleanup EXIT
 
 rundir=$(dirname "$binary")
-if [ ! -r "$rundir/CornerPlon.bmp" ]; then
-    command -v convert >/dev/null || fail "no CornerPlon.bmp beside $binary and no ImageMagick to make one"
-    convert -size 256x256 gradient:red-blue -type TrueColor "BMP3:$work/CornerPlon.bmp" || fail "could not make a picture"
-    rundir=$work
-fi
+# The build paints the picture beside the program.
+[ -r "$rundir/CornerPlon.bmp" ] || fail "no CornerPlon.bmp beside $binary (the build puts it there)"
 
 counts=$work/counts
 frames() { local f; f=$(awk '$1 == "frames" { print $2 }' "$counts" 2>/dev/null); echo "${f:-0}"; }

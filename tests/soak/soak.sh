@@ -45,12 +45,8 @@ trap cleanup EXIT
 
 # The program reads CornerPlon.bmp from its working directory.
 rundir=$(dirname "$binary")
-if [ ! -r "$rundir/CornerPlon.bmp" ]; then
-    command -v convert >/dev/null || fail "no CornerPlon.bmp beside $binary and no ImageMagick to make one"
-    convert -size 256x256 gradient:red-blue -type TrueColor "BMP3:$work/CornerPlon.bmp" || fail "could not make a picture"
-    rundir=$work
-    echo "soak: no CornerPlon.bmp beside the program; using a generated 256x256 picture"
-fi
+# The build paints the picture beside the program.
+[ -r "$rundir/CornerPlon.bmp" ] || fail "no CornerPlon.bmp beside $binary (the build puts it there)"
 
 counts=$work/counts
 count() { awk -v k="$1" '$1 == k { print $2 }' "$counts" 2>/dev/null; }
