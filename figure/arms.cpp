@@ -31,6 +31,9 @@ ArmSide armSide(Side side)
             rightArmAngle, +1, torsoRight - torsoInset};
 }
 
+// Both arm tubes sample the same band of the skin: the sleeve.
+const TextureBand sleeve = {0.96, 0.04, 0.25, 0.3, 1, 1};
+
 struct Point { double x, y, z; };
 
 void vertex(const Point& p)
@@ -145,15 +148,14 @@ void drawArm(Side side)
 {
     ArmSide arm = armSide(side);
     float shoulderLineHeight = neckBaseHeight - shoulderDrop;
+    Ring shoulder = circle(arm.shoulderX, arm.shoulderY, shoulderRadius, shoulderLineHeight);
+    Ring elbow = circle(arm.elbowX, arm.elbowY, elbowRadius, elbowHeight);
+    Ring wrist = circle(arm.wristX, arm.wristY, wristRadius, wristHeight);
 
     glPushMatrix();
         pivotAboutX(arm.shoulderY, shoulderLineHeight, arm.angle);   // the whole arm turns at the shoulder
-        drawRingStrip(arm.elbowX, arm.elbowY, elbowRadius, elbowRadius, elbowHeight,
-                      arm.shoulderX, arm.shoulderY, shoulderRadius, shoulderRadius, shoulderLineHeight,
-                      0.96, 0.04, 0.25, 0.3, 1, 1);
-        drawRingStrip(arm.wristX, arm.wristY, wristRadius, wristRadius, wristHeight,
-                      arm.elbowX, arm.elbowY, elbowRadius, elbowRadius, elbowHeight,
-                      0.96, 0.04, 0.25, 0.3, 1, 1);
+        drawRingStrip(elbow, shoulder, sleeve);   // upper arm
+        drawRingStrip(wrist, elbow, sleeve);      // forearm
 
         // Hand: a box hanging below the wrist, open at the top. The two hands
         // sample the skin differently.

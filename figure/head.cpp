@@ -14,9 +14,9 @@ void drawNeck()
     glColor3f(1, 1, 1);
     float zLow = neckBaseHeight + 0.2;
     float zHigh = neckBaseHeight + 0.2 + neckLength;
-    drawRingStrip(torsoCentreX, torsoCentreY, neckRadius, neckRadius, zLow,
-                  torsoCentreX, torsoCentreY, neckRadius, neckRadius, zHigh,
-                  0.55, 0.01, 0, 0.42, 0.56, 0.56);
+    const TextureBand throat = {0.55, 0.01, 0, 0.42, 0.56, 0.56};
+    drawRingStrip(circle(torsoCentreX, torsoCentreY, neckRadius, zLow),
+                  circle(torsoCentreX, torsoCentreY, neckRadius, zHigh), throat);
 }
 
 void drawHead()

@@ -22,8 +22,7 @@ LegSide legSide(Side side)
 }
 
 // All four leg tubes sample the same narrow band of the skin: the trousers.
-const double legSBase = 0.113, legSAmp = 0.0035;
-const float legTLow = 0.56, legTHigh = 0.6, legSClose = 0.1165;
+const TextureBand trousers = {0.113, 0.0035, 0.56, 0.6, 0.1165, 0.1165};
 
 } // namespace
 
@@ -31,17 +30,16 @@ void drawLeg(Side side)
 {
     LegSide leg = legSide(side);
     float hipJointHeight = waistHeight - hipDrop;
+    Ring hip = circle(leg.hipX, leg.hipY, hipRadius, hipJointHeight);
+    Ring knee = circle(leg.kneeX, leg.kneeY, kneeRadius, kneeHeight);
+    Ring ankle = circle(leg.ankleX, leg.ankleY, ankleRadius, ankleHeight);
 
     glPushMatrix();
         pivotAboutX(0, hipJointHeight, leg.angle);                 // thigh swings at the hip
-        drawRingStrip(leg.kneeX, leg.kneeY, kneeRadius, kneeRadius, kneeHeight,
-                      leg.hipX, leg.hipY, hipRadius, hipRadius, hipJointHeight,
-                      legSBase, legSAmp, legTLow, legTHigh, legSClose, legSClose);
+        drawRingStrip(knee, hip, trousers);
 
         pivotAboutX(1, kneeHeight, -leg.angle);                    // shin turned back: stays upright
-        drawRingStrip(leg.ankleX, leg.ankleY, ankleRadius, ankleRadius, ankleHeight,
-                      leg.kneeX, leg.kneeY, kneeRadius, kneeRadius, kneeHeight,
-                      legSBase, legSAmp, legTLow, legTHigh, legSClose, legSClose);
+        drawRingStrip(ankle, knee, trousers);
         drawFoot(side);
     glPopMatrix();
 }

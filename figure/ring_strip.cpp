@@ -20,24 +20,21 @@ void fillRingTrig(RingTrig& trig)
     }
 }
 
-void drawRingStrip(float cxA, float cyA, float rxA, float ryA, float zA,
-                   float cxB, float cyB, float rxB, float ryB, float zB,
-                   double sBase, double sAmp, float tA, float tB,
-                   float sCloseA, float sCloseB)
+void drawRingStrip(const Ring& a, const Ring& b, const TextureBand& band)
 {
     glBegin(GL_QUAD_STRIP);
         for (int i = 0; i < ringSegments; i++) {
             double theta = ringAngle(i);
             double c = std::cos(theta), s = std::sin(theta);
-            glTexCoord2f(sBase + sAmp * c, tA);
-            glVertex3f(c * rxA + cxA, s * ryA + cyA, zA);
-            glTexCoord2f(sBase + sAmp * c, tB);
-            glVertex3f(c * rxB + cxB, s * ryB + cyB, zB);
+            glTexCoord2f(band.sBase + band.sAmp * c, band.tA);
+            glVertex3f(c * a.radiusX + a.centreX, s * a.radiusY + a.centreY, a.height);
+            glTexCoord2f(band.sBase + band.sAmp * c, band.tB);
+            glVertex3f(c * b.radiusX + b.centreX, s * b.radiusY + b.centreY, b.height);
         }
         // Close at angle 0 with exact values rather than cos/sin of 2 * PI.
-        glTexCoord2f(sCloseA, tA);
-        glVertex3f(cxA + rxA, cyA, zA);
-        glTexCoord2f(sCloseB, tB);
-        glVertex3f(cxB + rxB, cyB, zB);
+        glTexCoord2f(band.sCloseA, band.tA);
+        glVertex3f(a.centreX + a.radiusX, a.centreY, a.height);
+        glTexCoord2f(band.sCloseB, band.tB);
+        glVertex3f(b.centreX + b.radiusX, b.centreY, b.height);
     glEnd();
 }

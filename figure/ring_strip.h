@@ -3,13 +3,29 @@
 
 #include "dimensions.h"
 
-// One GL_QUAD_STRIP of ringSegments quads between ring A (lower) and ring B
-// (upper); texture s is sBase + sAmp * cos(angle), t is tA on ring A and tB on
-// ring B. The closing pair is written out at angle 0 with sCloseA / sCloseB.
-void drawRingStrip(float cxA, float cyA, float rxA, float ryA, float zA,
-                   float cxB, float cyB, float rxB, float ryB, float zB,
-                   double sBase, double sAmp, float tA, float tB,
-                   float sCloseA, float sCloseB);
+// A horizontal elliptic ring: centre, radius along x and along y, height.
+struct Ring {
+    float centreX, centreY, radiusX, radiusY, height;
+};
+
+// A round ring, as every tube of the figure has.
+inline Ring circle(float centreX, float centreY, float radius, float height)
+{
+    return {centreX, centreY, radius, radius, height};
+}
+
+// The band of the skin picture a tube samples: s is sBase + sAmp * cos(angle)
+// round both rings, t is tA on ring A and tB on ring B, and the closing pair
+// takes sCloseA / sCloseB. The s terms stay double until glTexCoord2f.
+struct TextureBand {
+    double sBase, sAmp;
+    float tA, tB;
+    float sCloseA, sCloseB;
+};
+
+// One GL_QUAD_STRIP of ringSegments quads between ring a (the lower one in
+// every tube) and ring b, closed by a pair written out at angle 0.
+void drawRingStrip(const Ring& a, const Ring& b, const TextureBand& band);
 
 // Ring angle of index i: (2 i) * PI / ringSegments, in double.
 double ringAngle(int i);

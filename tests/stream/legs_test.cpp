@@ -25,7 +25,7 @@ TEST(RingStrip, LeftThighMatchesTheWorkedPairs)
 
 TEST(RingStrip, QuarterTurnFallsShortOfARightAngleBecausePiHasFiveDecimals)
 {
-    record([] { drawRingStrip(0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 0, 0); });
+    record([] { drawRingStrip(circle(0, 0, 1, 0), circle(0, 0, 1, 1), {0, 0, 0, 1, 0, 0}); });
     const RecordedVertex& v = recordedVertices()[16];   // ring A, i = 8
     EXPECT_GT(v.x, 1.0e-6);
     EXPECT_LT(v.x, 1.6e-6);
@@ -34,7 +34,7 @@ TEST(RingStrip, QuarterTurnFallsShortOfARightAngleBecausePiHasFiveDecimals)
 
 TEST(RingStrip, FlatTubeIsStillEmittedInFull)
 {
-    record([] { drawRingStrip(0, 0, 1, 2, 3, 0, 0, 2, 1, 3, 0.5, 0.1, 0, 1, 0.6f, 0.6f); });
+    record([] { drawRingStrip({0, 0, 1, 2, 3}, {0, 0, 2, 1, 3}, {0.5, 0.1, 0, 1, 0.6f, 0.6f}); });
     ASSERT_EQ(recordedBlocks().size(), 1u);
     EXPECT_EQ(recordedBlocks()[0].mode, (GLenum)GL_QUAD_STRIP);
     EXPECT_EQ(recordedBlocks()[0].vertexCount, 66);
