@@ -6,6 +6,7 @@
 #include "animation.h"
 #include "figure.h"
 #include "frame.h"
+#include "keyboard.h"
 #include "stream_support.h"
 
 namespace {
@@ -31,17 +32,20 @@ std::vector<std::string> outline()
     return lines;
 }
 
+// The program's state at start-up, and a GL with nothing drawn yet.
+void startState()
+{
+    viewTilt = 30;
+    viewTurn = 0;
+    polygonMode = GL_FILL;
+    walkState = armState = 0;
+    leftLegAngle = rightLegAngle = leftArmAngle = rightArmAngle = 0;
+    resetRecording();
+}
+
 class Frame : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        viewTilt = 30;
-        viewTurn = 0;
-        polygonMode = GL_FILL;
-        walkState = armState = 0;
-        leftLegAngle = rightLegAngle = leftArmAngle = rightArmAngle = 0;
-        resetRecording();
-    }
+    void SetUp() override { startState(); }
 };
 
 TEST_F(Frame, RunsItsStagesInOrder)
@@ -154,15 +158,45 @@ TEST_F(Frame, PolygonModeAppliesFromTheNextFrame)
     EXPECT_EQ(modes[0].args[1], GL_LINE);
 }
 
-TEST_F(Frame, EveryFrameIsOneAnimationStep)
+// The first frames after a key: each frame steps the motion once and then
+// draws the pose it stepped to, so the first frame after the key already
+// shows the first step. The rotation is the n-th glRotatef of the frame: four
+// for the camera, one for the figure frame, then hip and knee of each leg and
+// the shoulder of each arm.
+const int leftHipRotation = 5, leftShoulderRotation = 9, rightShoulderRotation = 10;
+
+struct MotionCase {
+    const char* name;
+    unsigned char key;
+    int rotation;
+    std::vector<float> drawnAngles;   // in frames 1, 2, ... after the key
+};
+
+void PrintTo(const MotionCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstFramesAfterAKey : public ::testing::TestWithParam<MotionCase> {};
+
+TEST_P(FirstFramesAfterAKey, DrawTheStepJustTaken)
 {
-    walkState = 1;
-    armState = 3;
-    for (int i = 0; i < 5; i++)
+    const MotionCase& c = GetParam();
+    startState();
+    keyboard(c.key, 0, 0);
+    for (size_t frame = 0; frame < c.drawnAngles.size(); frame++) {
+        SCOPED_TRACE("frame " + std::to_string(frame + 1) + " after the key");
+        clearRecording();
         display();
-    EXPECT_EQ(leftLegAngle, 5.0f);
-    EXPECT_FLOAT_EQ(rightArmAngle, 5 * 0.3f);
+        auto rotations = callsNamed("glRotatef");
+        ASSERT_EQ(rotations.size(), 11u);
+        EXPECT_TRUE(exactly(describe(rotations[c.rotation]).c_str(), rotations[c.rotation].args[0],
+                            c.drawnAngles[frame]));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, FirstFramesAfterAKey, ::testing::Values(
+    MotionCase{"w_LeftThighSwings", 'w', leftHipRotation, {1, 2, 3}},
+    MotionCase{"L_LeftArmRises", 'L', leftShoulderRotation, {0.3f, 0.6f}},
+    MotionCase{"R_RightArmRises", 'R', rightShoulderRotation, {0.3f, 0.6f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Where the floor's vertex (x, 0, z) lands in eye space in the frame just recorded.
 std::array<double, 3> floorVertexInEye(int index)
