@@ -1,6 +1,6 @@
 // One-time set-up and the projection: reshape's calls, and loadTexture's
-// upload of the picture, including a width whose packed rows are not 4-byte
-// aligned and the exit status when the picture cannot be read.
+// upload of the picture, the unpack alignment round it for a table of widths,
+// and the exit status when the picture cannot be read.
 #include <fstream>
 #include <unistd.h>
 
@@ -107,15 +107,34 @@ TEST_F(LoadTexture, UploadsAMipmappedTextureAndLeavesItBound)
     EXPECT_EQ(ids[0], 0u);
 }
 
-TEST_F(LoadTexture, PackedRowsOfAnOddWidthAreUploadedWithAlignmentOne)
+// Packed rows are 3 * width bytes. Where that is not a multiple of 4 the
+// upload needs unpack alignment 1, and the default 4 is put back after it;
+// where it is, the default is left alone.
+struct WidthCase { int width; bool alignmentOne; };
+
+class UploadAlignment : public LoadTexture, public ::testing::WithParamInterface<WidthCase> {};
+
+TEST_P(UploadAlignment, IsOneAroundTheUploadOnlyWhenRowsAreNotWholeWords)
 {
+    const WidthCase c = GetParam();
     GLuint ids[1] = {0};
-    loadTexture(ids, picture(5, 3).c_str(), 0);
-    auto mipmaps = callsNamed("gluBuild2DMipmaps");
-    ASSERT_EQ(mipmaps.size(), 1u);
-    EXPECT_EQ(mipmaps[0].args[6], 1.0) << "unpack alignment while the rows are read";
-    EXPECT_EQ(unpackAlignment(), 4) << "the default is restored afterwards";
+    loadTexture(ids, picture(c.width, 2).c_str(), 0);
+    std::vector<std::string> around;   // the upload and the pixel-store calls round it
+    for (const GlCall& call : recordedCalls())
+        if (call.name == "glPixelStorei" || call.name == "gluBuild2DMipmaps")
+            around.push_back(describe(call));
+    const std::string upload = "gluBuild2DMipmaps(3553, 3, " + std::to_string(c.width) + ", 2, 6407, 5121, ";
+    std::vector<std::string> expected = {upload + "4)"};   // the last number: the alignment in force
+    if (c.alignmentOne)
+        expected = {"glPixelStorei(3317, 1)", upload + "1)", "glPixelStorei(3317, 4)"};   // GL_UNPACK_ALIGNMENT
+    EXPECT_EQ(around, expected);
+    EXPECT_EQ(unpackAlignment(), 4) << "the default is in force afterwards";
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, UploadAlignment, ::testing::Values(
+    WidthCase{1, true}, WidthCase{2, true}, WidthCase{3, true}, WidthCase{5, true}, WidthCase{6, true},
+    WidthCase{8, false}, WidthCase{250, true}, WidthCase{256, false}),
+    [](const auto& info) { return "width" + std::to_string(info.param.width); });
 
 TEST_F(LoadTexture, NullFileNameCreatesNothing)
 {
