@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Machines, ::testing::Values(
         {'w', 1, 1, 0, 1, 0, any, any}},
         {0, 50, 0, 0}, -1},
     Scenario{"ArmRisesFor600StepsAndComesDownIn601", {
-        {'L', 599, 0, 1, any, any, any, 0},
-        {0, 1, 0, 2, any, any, any, 0},
+        {'L', 599, 0, 1, any, any, 179.701065f, 0},
+        {0, 1, 0, 2, any, any, 180.001068f, 0},   // just above 180, not clamped to it
         {0, 600, 0, 2, any, any, any, 0},
         {0, 1, 0, 1, any, any, 0, 0},       // the last step goes below 0 and is replaced by 0
         {0, 1, 0, 1, any, any, 0.3f, 0}}},
@@ -119,6 +119,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Machines, ::testing::Values(
         {'R', 0, 0, -1, any, any, any, 0},  // a second press before the frame changes nothing
         {0, 1, 0, 0, any, any, any, 0},
         {'R', 5, 0, 3, any, any, any, any}}},
+    Scenario{"ArmStoppedAtTheTopStaysThere", {
+        {'L', 10, 0, 0, any, any, 180.001068f, 0}},
+        {0, 0, 180.001068f, 0}, 0, 2},
+    Scenario{"StoppedArmStaysRaisedAndRisesFurtherWhenRestarted", {
+        {'R', 100, 0, 3, any, any, 0, 29.9999714f},
+        {'R', 0, 0, -1, any, any, 0, 29.9999714f},   // the key only asks; the next step rests
+        {0, 1, 0, 0, any, any, 0, 29.9999714f},
+        {0, 50, 0, 0, any, any, 0, 29.9999714f},
+        {'R', 1, 0, 3, any, any, 0, 30.2999706f}}},  // up from where it stood, not down
     Scenario{"WalkingAndWavingRunTogether", {
         {'w', 0, 1, 0, 0, 0, 0, 0},
         {'L', 20, 1, 1, 20, 0, any, 0}}},
@@ -127,56 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Machines, ::testing::Values(
         {'r', 1, 0, 0, 0, 0, 0, 0},
         {'W', 1, 0, 0, 0, 0, 0, 0},
         {'P', 1, 0, 0, 0, 0, 0, 0},
-        {' ', 1, 0, 0, 0, 0, 0, 0}}}),
+        {' ', 1, 0, 0, 0, 0, 0, 0}}},
+    Scenario{"UnknownStatesDoNothing", {
+        {0, 3, 7, -5, 12, 0, 0, 0}},
+        {12, 0, 0, 0}, 7, -5}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Machines, ArmTopIsJustAbove180AndUnclamped)
-{
-    resetMachines();
-    armState = 1;
-    step(599);
-    EXPECT_LT(leftArmAngle, 180.0f);
-    step(1);
-    EXPECT_GE(leftArmAngle, 180.0f);
-    EXPECT_LT(leftArmAngle, 180.01f);
-    EXPECT_EQ(armState, 2);
-    // stopped at the top, the arm keeps that angle exactly
-    float top = leftArmAngle;
-    keyboard('L', 0, 0);
-    step(10);
-    EXPECT_EQ(leftArmAngle, top);
-}
-
-TEST(Machines, StoppedArmStaysRaisedAndRisesFurtherWhenRestarted)
-{
-    resetMachines();
-    keyboard('R', 0, 0);
-    step(100);
-    keyboard('R', 0, 0);
-    EXPECT_EQ(armState, -1);   // the key only asks; the next step rests
-    float stopped = rightArmAngle;
-    step(1);
-    EXPECT_EQ(armState, 0);
-    step(50);
-    EXPECT_EQ(rightArmAngle, stopped);
-    keyboard('R', 0, 0);
-    step(1);
-    EXPECT_EQ(armState, 3);
-    EXPECT_EQ(rightArmAngle, stopped + armStep);   // up from where it stood, not down
-    EXPECT_EQ(leftArmAngle, 0.0f);
-}
-
-TEST(Machines, UnknownStatesDoNothing)
-{
-    resetMachines();
-    walkState = 7;
-    armState = -5;
-    leftLegAngle = 12;
-    step(3);
-    EXPECT_EQ(walkState, 7);
-    EXPECT_EQ(armState, -5);
-    EXPECT_EQ(leftLegAngle, 12.0f);
-}
 
 class ViewKeys : public ::testing::Test {
 protected:

@@ -13,23 +13,16 @@ const int jointQuads = 66, jointFan = 78;
 // Within drawArm: upper arm (66), forearm (66), hand sides (10), hand bottom (4).
 const int handSides = 132, handBottom = 142;
 
-const char* sideName(Side side) { return side == Side::left ? "left" : "right"; }
+// Texture s round the joint's rim, 0.96 + 0.04 cos(2 k pi / 32) worked out
+// with pi to five decimals, at the ring points k = 0 to 8 and 24 to 32 that
+// the cap fan runs through. k = 24 falls a hair short of 0.96.
+const double rimS[18] = {
+    1, 0.999231413, 0.9969551864, 0.993258796, 0.988284290, 0.982222837, 0.975307374, 0.967803658, 0.960000053,
+    0.959999841, 0.967803450, 0.975307178, 0.982222660, 0.988284140, 0.993258678, 0.996955105, 0.999231371, 1,
+};
+const double s24 = rimS[9];
 
-TEST(ShoulderJoint, BlocksAndCounts)
-{
-    for (Side side : {Side::left, Side::right}) {
-        SCOPED_TRACE(sideName(side));
-        record([side] { drawShoulderJoint(side); drawArm(side); });
-        std::vector<std::pair<GLenum, int>> blocks;
-        for (const RecordedBlock& b : recordedBlocks())
-            blocks.push_back({b.mode, b.vertexCount});
-        EXPECT_EQ(blocks, (std::vector<std::pair<GLenum, int>>{
-                              {GL_QUAD_STRIP, 66}, {GL_QUADS, 12}, {GL_TRIANGLE_FAN, 19},
-                              {GL_QUAD_STRIP, 66}, {GL_QUAD_STRIP, 66}, {GL_QUAD_STRIP, 10}, {GL_QUADS, 4}}));
-        EXPECT_EQ(recordedVertices().size(), 243u);
-        EXPECT_EQ(modelviewDepth(), 1);
-    }
-}
+const char* sideName(Side side) { return side == Side::left ? "left" : "right"; }
 
 struct JointPoints { Side side; WorkedVertex O8, I8, O24, I24, TF, TB, WF, WB, M; };
 
@@ -64,8 +57,6 @@ TEST(ShoulderJoint, PointsAtRest)
         expectPoint("WB", jointQuads + (left ? 11 : 10), p.WB, digits);
         expectPoint("M", jointFan, p.M, digits);
     }
-    record([] { drawShoulderJoint(Side::left); });
-    EXPECT_NEAR(recordedVertices()[16].x, -0.5000007, digits);
 }
 
 TEST(ShoulderJoint, OuterRingFollowsTheArm)
@@ -108,15 +99,13 @@ TEST(ShoulderJoint, QuadTextureCoordinatesIncludingTheInheritedOnes)
     EXPECT_EQ(recordedVertices()[jointFan].t, 0.3f);
 
     recordWith({0, 0, 0, 0}, [] { drawShoulderJoint(Side::right); });
-    float s24 = 0.96 + 0.04 * std::cos(48 * 3.14159 / 32);
-    EXPECT_LT(s24, 0.96f);
     const double right[12][2] = {{0.96, 0.2}, {0.96, 0.25}, {1, 0.25}, {1, 0.2}, {0.96, 0.2}, {0.96, 0.25},
                                  {1, 0.25}, {1, 0.2}, {s24, 0.3}, {s24, 0.3}, {s24, 0.25}, {s24, 0.25}};
     for (int i = 0; i < 12; i++) {
         EXPECT_EQ(recordedVertices()[jointQuads + i].s, (float)right[i][0]) << "right quad vertex " << i + 1;
         EXPECT_EQ(recordedVertices()[jointQuads + i].t, (float)right[i][1]) << "right quad vertex " << i + 1;
     }
-    EXPECT_EQ(recordedVertices()[jointFan].s, s24);
+    EXPECT_EQ(recordedVertices()[jointFan].s, (float)s24);
     EXPECT_EQ(recordedVertices()[jointFan].t, 0.25f);
 }
 
@@ -131,7 +120,7 @@ TEST(ShoulderJoint, FanRunsFrontHalfThenBackHalfOfTheInnerRing)
             const RecordedVertex& rim = v[jointFan + 1 + n];
             int k = n < 9 ? n : 24 + (n - 9);
             EXPECT_EQ(rim.t, n < 9 ? firstRunT : 0.25f) << "rim point " << n;
-            EXPECT_EQ(rim.s, (float)(0.96 + 0.04 * std::cos(2 * k * 3.14159 / 32))) << "rim point " << n;
+            EXPECT_EQ(rim.s, (float)rimS[n]) << "rim point " << n;
             EXPECT_EQ(rim.z, 15.0f);
             if (k < 32) {
                 // the rim reuses the inner ring points of the strip

@@ -1,6 +1,7 @@
-// The frame routine: the order of its stages, the state each block is drawn
-// under, the floor drawn in the matrix the previous frame's marker left, and
-// the marker itself.
+// The frame routine: the order of its stages with every block's mode and
+// vertex count (the one table of them), the state each block is drawn under,
+// the pose each frame draws, the floor drawn in the matrix the previous
+// frame's marker left, and the marker itself.
 #include <GL/glut.h>
 
 #include "animation.h"
@@ -51,7 +52,7 @@ protected:
 TEST_F(Frame, RunsItsStagesInOrder)
 {
     display();
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "glClear(16640)",                         // colour and depth
         "glPolygonMode(1032, 6914)",              // front and back, GL_FILL
         "glMatrixMode(5888)",                     // GL_MODELVIEW, and no glLoadIdentity before the floor
@@ -101,22 +102,16 @@ TEST_F(Frame, RunsItsStagesInOrder)
         "glEnable(3553)", "glColor3f(1, 1, 1)",
         "block 8 x66",
     };
-    std::vector<std::string> actual = outline();
-    ASSERT_GE(actual.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); i++)
-        ASSERT_EQ(actual[i], expected[i]) << "line " << i;
-
-    // Head: two halves of 32 strips each, 1122 vertices per half.
-    size_t line = expected.size();
-    for (int half = 0; half < 2; half++) {
-        int vertices = 0;
-        for (int j = 0; j < 32; j++, line++) {
-            ASSERT_LT(line, actual.size());
-            ASSERT_EQ(actual[line].rfind("block 8 x", 0), 0u) << "line " << line << ": " << actual[line];
-            vertices += std::stoi(actual[line].substr(9));
-        }
-        EXPECT_EQ(vertices, 1122) << "head half " << half;
-    }
+    // Head: 32 strips a half. Each strip keeps the pairs whose first point lies
+    // on its own half, plus the closing pair: 17 + 1 or 16 + 1 pairs.
+    struct Strips { int count, vertices; };
+    const Strips headHalves[] = {
+        {9, 36}, {15, 34}, {8, 36},   // front: j 0 to 8, 9 to 23, 24 to 31
+        {8, 34}, {17, 36}, {7, 34},   // back: j 0 to 7, 8 to 24, 25 to 31
+    };
+    for (const Strips& strips : headHalves)
+        for (int j = 0; j < strips.count; j++)
+            expected.push_back("block 8 x" + std::to_string(strips.vertices));
     const std::vector<std::string> tail = {
         "glDisable(3553)",
         "glPopMatrix()",                         // back to the camera frame
@@ -127,25 +122,21 @@ TEST_F(Frame, RunsItsStagesInOrder)
         "glFlush()",
         "glutSwapBuffers()",
     };
-    ASSERT_EQ(actual.size(), line + tail.size());
-    for (size_t i = 0; i < tail.size(); i++)
-        EXPECT_EQ(actual[line + i], tail[i]) << "line " << line + i;
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    std::vector<std::string> actual = outline();
+    for (size_t i = 0; i < std::min(expected.size(), actual.size()); i++)
+        ASSERT_EQ(actual[i], expected[i]) << "line " << i;
+    EXPECT_EQ(actual.size(), expected.size());
 }
 
 TEST_F(Frame, DrawsEachStageUnderItsOwnState)
 {
     display();
-    const auto& blocks = recordedBlocks();
-    const auto& v = recordedVertices();
     // The figure is white and textured; the floor sets its own colours; the marker is yellow.
     EXPECT_EQ(currentColour(), (std::array<float, 3>{1, 1, 0}));
     EXPECT_FALSE(isEnabled(GL_TEXTURE_2D));
     EXPECT_EQ(currentMatrixMode(), (GLenum)GL_MODELVIEW);
     EXPECT_EQ(modelviewDepth(), 1);
-    EXPECT_EQ(blocks.front().vertexCount, 80);    // floor first
-    EXPECT_EQ(blocks.back().vertexCount, 6);      // marker last
-    int figureVertices = (int)v.size() - 80 - 6;
-    EXPECT_EQ(figureVertices, 2 * 168 + 124 + 92 + 2 * 243 + 66 + 2 * 1122);
 }
 
 TEST_F(Frame, PolygonModeAppliesFromTheNextFrame)

@@ -7,7 +7,6 @@
 namespace {
 
 const int pairsPerTube = 33;
-const int footVertices = 36;
 const int firstShinVertex = 2 * pairsPerTube;
 const int firstFootVertex = 4 * pairsPerTube;
 
@@ -41,23 +40,6 @@ TEST(RingStrip, FlatTubeIsStillEmittedInFull)
     // Elliptic rings: x follows rx and y follows ry.
     EXPECT_EQ(recordedVertices()[16].y, 2.0f);
     EXPECT_EQ(recordedVertices()[17].y, 1.0f);
-}
-
-TEST(Legs, EachLegIsTwoTubesAndAFootInsideOnePushPop)
-{
-    for (Side side : {Side::left, Side::right}) {
-        SCOPED_TRACE(side == Side::left ? "left" : "right");
-        record([side] { drawLeg(side); });
-        ASSERT_EQ(recordedVertices().size(), 168u);
-        ASSERT_EQ(recordedBlocks().size(), 3u);
-        EXPECT_EQ(recordedBlocks()[0].mode, (GLenum)GL_QUAD_STRIP);
-        EXPECT_EQ(recordedBlocks()[1].mode, (GLenum)GL_QUAD_STRIP);
-        EXPECT_EQ(recordedBlocks()[2].mode, (GLenum)GL_QUADS);
-        EXPECT_EQ(recordedBlocks()[2].vertexCount, footVertices);
-        EXPECT_EQ(recordedCalls().front().name, "glPushMatrix");
-        EXPECT_EQ(recordedCalls().back().name, "glPopMatrix");
-        EXPECT_EQ(modelviewDepth(), 1);
-    }
 }
 
 TEST(Legs, PivotCallsTurnAboutTheHipAndKneeAxes)
@@ -167,7 +149,6 @@ TEST_P(FootQuads, MatchTheWorkedCorners)
 {
     const FootCase c = GetParam();
     record([&c] { drawFoot(c.side); });
-    ASSERT_EQ(recordedVertices().size(), (size_t)footVertices);
     for (int k = 0; k < 4; k++)
         expectVertex((c.quad - 1) * 4 + k, c.corners[k], 6e-7);
 }

@@ -26,25 +26,6 @@ int texCoordCallsInBlock(int block)
     return count;
 }
 
-TEST(Trunk, BlocksAndVertexCounts)
-{
-    record([] { drawTorso(); });
-    std::vector<int> counts;
-    for (const RecordedBlock& b : recordedBlocks())
-        counts.push_back(b.vertexCount);
-    EXPECT_EQ(counts, (std::vector<int>{12, 8, 34, 34, 36}));
-    EXPECT_EQ(recordedVertices().size(), 124u);
-
-    record([] { drawHips(); });
-    counts.clear();
-    for (const RecordedBlock& b : recordedBlocks())
-        counts.push_back(b.vertexCount);
-    EXPECT_EQ(counts, (std::vector<int>{8, 16, 34, 34}));
-    EXPECT_EQ(recordedVertices().size(), 92u);
-    EXPECT_EQ(recordedCalls()[0].name, "glEnable");
-    EXPECT_EQ(recordedCalls()[1].name, "glColor3f");
-}
-
 TEST(Trunk, ChestFacesMatchTheWorkedTable)
 {
     record([] { drawTorso(); });
@@ -99,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Worked, SideStrips, ::testing::Values(
     // the right strip runs from the front corner round the outside to the back
     StripCase{"right chest start", false, rightChestStrip, 0, 0.96, 4.1, 1.5},
     StripCase{"right chest i=1", false, rightChestStrip, 1, 0.9678036, 4.178036, 1.485589},
+    // half way round, at the outermost x: a hair in front of mid-depth 0.75
+    StripCase{"right chest i=8", false, rightChestStrip, 8, 1, 4.5, 0.750001},
     StripCase{"right chest i=15", false, rightChestStrip, 15, 0.9678037, 4.178037, 0.0144114},
     StripCase{"right chest end", false, rightChestStrip, 16, 0.96, 4.1, 0},
     // the left strip runs from the back corner to the front
@@ -115,15 +98,6 @@ INSTANTIATE_TEST_SUITE_P(Worked, SideStrips, ::testing::Values(
                 ch = '_';
         return name;
     });
-
-TEST(Trunk, MidDepthOfTheRoundedSideIsAHairOffCentre)
-{
-    record([] { drawTorso(); });
-    const RecordedVertex& v = recordedVertices()[rightChestStrip + 16];   // pair i = 8
-    EXPECT_EQ(v.x, 4.5f);
-    EXPECT_GT(v.y, 0.75f);
-    EXPECT_LT(v.y, 0.75f + 3e-6f);
-}
 
 TEST(Trunk, CapQuadsAndTheirTextureCoordinates)
 {
