@@ -112,6 +112,8 @@ TEST_F(LoadTexture, UploadsAMipmappedTextureAndLeavesItBound)
 // where it is, the default is left alone.
 struct WidthCase { int width; bool alignmentOne; };
 
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << "width " << c.width; }
+
 class UploadAlignment : public LoadTexture, public ::testing::WithParamInterface<WidthCase> {};
 
 TEST_P(UploadAlignment, IsOneAroundTheUploadOnlyWhenRowsAreNotWholeWords)
