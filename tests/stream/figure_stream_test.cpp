@@ -183,8 +183,8 @@ std::string withBits(const GlCall& call, const GlCall& other)
     return text + ")";
 }
 
-// Where call `index` sits: inside which block and at which vertex, or
-// between which two blocks.
+// Where call `index` sits: inside which block and at (or before) which of
+// its vertices, counted from 0, or between which two blocks.
 std::string placeOf(const std::vector<GlCall>& calls, size_t index)
 {
     int block = -1, vertex = 0;
@@ -201,6 +201,8 @@ std::string placeOf(const std::vector<GlCall>& calls, size_t index)
         }
     }
     std::string name = "block " + std::to_string(block) + " (" + figureBlockName(block) + ")";
+    if (inside && index < calls.size() && calls[index].name == "glVertex3f")
+        return "in " + name + ", its vertex " + std::to_string(vertex);
     if (inside)
         return "in " + name + ", before its vertex " + std::to_string(vertex);
     if (block < 0)
@@ -260,9 +262,16 @@ TEST(FigureStream, FailureNamesTheFirstDifferingCallAndItsBlock)
     std::vector<GlCall> actual = expected;
     actual[4].args[1] = std::nextafter(0.8f, 1.0f);
     EXPECT_EQ(firstDifference(expected, actual),
-              "first difference at call 4 of 9, in block 0 (left thigh), before its vertex 1:\n"
+              "first difference at call 4 of 9, in block 0 (left thigh), its vertex 1:\n"
               "  expected glVertex3f(1.64999998, 0.800000012 [0x3f4ccccd], 8.5)\n"
               "  actual   glVertex3f(1.64999998, 0.800000072 [0x3f4cccce], 8.5)");
+
+    actual = expected;
+    actual[2].args[1] = 0.6f;
+    EXPECT_EQ(firstDifference(expected, actual),
+              "first difference at call 2 of 9, in block 0 (left thigh), before its vertex 0:\n"
+              "  expected glTexCoord2f(0.116499998, 0.560000002 [0x3f0f5c29])\n"
+              "  actual   glTexCoord2f(0.116499998, 0.600000024 [0x3f19999a])");
 
     actual = expected;
     actual[8] = {"glRotatef", {0, 1, 0, 0}};
