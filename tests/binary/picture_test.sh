@@ -47,13 +47,13 @@ fi
 
 # A few frames in, the start-up picture stands still (the floor appears from
 # the second frame on): wait until two shots a moment apart are the same.
-shot() { xwd -silent -id "$wid" >"$work/$1.xwd"; }
+shot() { xwd -silent -id "$wid" >"$work/$1.xwd" 2>/dev/null; }   # empty until the window is mapped
 shot previous
 still=no
 for tries in $(seq 50); do
     sleep 0.2
     shot current
-    if cmp -s "$work/previous.xwd" "$work/current.xwd"; then still=yes; break; fi
+    if [ -s "$work/current.xwd" ] && cmp -s "$work/previous.xwd" "$work/current.xwd"; then still=yes; break; fi
     mv "$work/current.xwd" "$work/previous.xwd"
 done
 if [ $still != yes ]; then
