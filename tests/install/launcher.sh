@@ -8,10 +8,13 @@ set -uo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "launcher.sh: no DISPLAY; run it under tools/with-xvfb" >&2; exit 64; }
 build=$1
 fileTable=$2
+# The menu entry is installed under the AppStream id: take its name from the table.
+menuEntry=$(grep -oE 'share/applications/[^ ]+\.desktop$' "$fileTable")
 
 title='(not yet) Dancing Plon - v1.0'
 escapeStatus=1
 pictureMissingStatus=2
+usageStatus=64
 pictureMissingMessage='Error: Failed to open DIB file CornerPlon.bmp.'
 windowWaitTenths=200   # Mesa in Xvfb can be slow to give the first window
 failedStartLimit=20    # seconds; a start meant to fail that opens a window is cut off
@@ -50,7 +53,7 @@ pngSize() {
 }
 
 checkMenuEntry() {   # checkMenuEntry PREFIX_DIR
-    local desktop=$1/share/applications/dancing-plon.desktop icon dir size
+    local desktop=$1/$menuEntry icon dir size
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$desktop" >"$tmp/validate.log" 2>&1 ||
             fail "menu entry: desktop-file-validate rejects it:\n$(cat "$tmp/validate.log")"
@@ -121,7 +124,7 @@ checkTree "DESTDIR install" "$stage/usr"
 checkMenuEntry "$stage/usr"
 launcher="$stage/usr/bin/dancing-plon"
 program="$stage/usr/libexec/dancing-plon/dancing-plon"
-menuCommand=$(sed -n 's/^Exec=//p' "$stage/usr/share/applications/dancing-plon.desktop")
+menuCommand=$(sed -n 's/^Exec=//p' "$stage/usr/$menuEntry")
 ln -s "$launcher" "$tmp/links/dancing-plon"
 
 # An install into a plain prefix, then moved elsewhere.
@@ -137,10 +140,11 @@ startAndEscape "prefix moved after install"    /       "$tmp/moved prefix/bin/da
 startAndEscape "-display passed to GLUT"       "$away" env -u DISPLAY "$launcher" -display "$DISPLAY"
 
 # GLUT's own failures (no X server; a bad -display, which also shows the
-# arguments arrive) and the program's (no picture).
+# arguments arrive) and the program's (an option it does not know; no picture).
 # case                            status  stderr line                                          program    launcher    args
 DISPLAY= failsLikeProgram "no X server"  - "freeglut ($program): failed to open display ''"       "$program" "$launcher"
 failsLikeProgram "bad -display" -         "freeglut ($program): failed to open display ':bogus'" "$program" "$launcher" -display :bogus
+failsLikeProgram "unknown option" "$usageStatus" "dancing-plon: unknown option '--bogus'"    "$program" "$launcher" --bogus
 rm "$stage/usr/share/dancing-plon/CornerPlon.bmp"
 failsLikeProgram "picture missing" "$pictureMissingStatus" "$pictureMissingMessage" "$program" "$launcher"
 

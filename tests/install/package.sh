@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a throwaway directory and checks it without installing:
-# its control fields, the runtime libraries it depends on, and its files against the table.
-#   package.sh CPACK BUILD_DIR FILE_TABLE VERSION      (exit 77: no cpack or dpkg-deb here)
+# its control fields, the runtime libraries it depends on, its files against the table,
+# the version everywhere it is named, and, where their tools are installed, Debian
+# policy (lintian), the AppStream entry (appstreamcli) and the manual page (man).
+#   package.sh CPACK BUILD_DIR FILE_TABLE VERSION HARDENED   (exit 77: no cpack or dpkg-deb here)
+# HARDENED is 1 when the build has all of Debian's hardening flags, 0 when it
+# leaves some out (the sanitizer build has no _FORTIFY_SOURCE).
 set -uo pipefail
 
-[ $# -eq 4 ] || { echo "usage: $0 CPACK BUILD_DIR FILE_TABLE VERSION" >&2; exit 64; }
-cpack=$1 build=$2 fileTable=$3 version=$4
+[ $# -eq 5 ] || { echo "usage: $0 CPACK BUILD_DIR FILE_TABLE VERSION HARDENED" >&2; exit 64; }
+cpack=$1 build=$2 fileTable=$3 version=$4 hardened=$5
 for tool in "$cpack" dpkg-deb dpkg; do
     command -v "$tool" >/dev/null || { echo "package.sh: $tool not found; skipping" >&2; exit 77; }
 done
@@ -29,7 +33,7 @@ fieldTable="
 Package          dancing-plon
 Version          ${version//./\\.}
 Architecture     $arch
-Section          games
+Section          graphics
 Maintainer       [^<]+ <[^>]+@[^>]+>
 Description      .+
 "
@@ -79,6 +83,62 @@ dpkg-deb -x "$deb" "$out/root"
 (cd / && env -u DISPLAY "$out/root/usr/bin/dancing-plon") 2>"$out/stderr"
 grep -qxF "freeglut ($out/root/usr/libexec/dancing-plon/dancing-plon): failed to open display ''" "$out/stderr" ||
     fail "unpacked launcher did not start the unpacked program; stderr: $(cat "$out/stderr")"
+
+usr=$out/root/usr
+manPage=$usr/share/man/man1/dancing-plon.1.gz
+menuEntry=$(grep -oE 'share/applications/[^ ]+\.desktop$' "$fileTable")
+metainfo=$usr/$(grep -oE 'share/metainfo/[^ ]+\.metainfo\.xml$' "$fileTable")
+
+# Every place that names the version names the package's.
+saysVersion() {   # saysVersion WHERE EXTENDED_REGEX, the text on stdin
+    grep -qE -- "$2" || fail "$1 does not name version $version (no line matches /$2/)"
+}
+v=${version//./\\.}
+env -u DISPLAY "$usr/bin/dancing-plon" --version | saysVersion "dancing-plon --version" "^dancing-plon $v\$"
+zcat "$manPage" | saysVersion "the manual page's .TH line" "^\\.TH .* \"dancing\\\\-plon $v\" "
+saysVersion "the AppStream release" "<release version=\"$v\" " <"$metainfo"
+zcat "$usr/share/doc/dancing-plon/changelog.gz" | head -n 1 | saysVersion "the changelog" "^dancing-plon \\($v\\) "
+
+# The AppStream id is the menu entry's name, and its launchable.
+id=$(basename "$metainfo" .metainfo.xml)
+[ "$(basename "$menuEntry" .desktop)" = "$id" ] || fail "menu entry $menuEntry is not named after the AppStream id $id"
+grep -qF "<id>$id</id>" "$metainfo" || fail "$metainfo does not carry the id $id"
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "$metainfo does not launch $id.desktop"
+
+# Debian policy: no error, no warning and, when the build is hardened, no
+# hardening tag even among the informational ones.
+if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning --display-info "$deb" >"$out/lintian" 2>"$out/lintian.err" ||
+        fail "lintian fails the package:\n$(cat "$out/lintian" "$out/lintian.err")"
+    if [ "$hardened" = 1 ] && grep -q 'hardening-' "$out/lintian"; then
+        fail "lintian finds hardening missing:\n$(grep 'hardening-' "$out/lintian")"
+    fi
+else
+    echo "package.sh: lintian is not installed; Debian policy not checked"
+fi
+
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$metainfo" >"$out/appstream" 2>&1 &&
+        ! grep -qE '^(E|W):' "$out/appstream" ||
+        fail "appstreamcli rejects the AppStream entry, or warns:\n$(cat "$out/appstream")"
+else
+    echo "package.sh: appstreamcli is not installed; the AppStream entry not checked"
+fi
+
+# The manual page renders without a warning, and man finds it by name in the
+# package's tree under the sections a manual page has.
+if command -v man >/dev/null; then
+    MANWIDTH=80 man --warnings -l "$manPage" >/dev/null 2>"$out/man.err" && [ ! -s "$out/man.err" ] ||
+        fail "man --warnings complains about the manual page:\n$(cat "$out/man.err")"
+    MANWIDTH=80 MANPATH=$usr/share/man man 1 dancing-plon >"$out/man.txt" 2>&1 ||
+        fail "man 1 dancing-plon does not find the page in the package:\n$(cat "$out/man.txt")"
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS" FILES "SEE ALSO"; do
+        grep -qx "$section" "$out/man.txt" || fail "the manual page has no $section section"
+    done
+else
+    echo "package.sh: man is not installed; the manual page not checked"
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo "package: $(basename "$deb") checked"

@@ -1,0 +1,122 @@
+// The command line: --help and --version, GLUT's own options let through, and
+// anything else refused with status 64. It runs before glutInit, so asking for
+// help needs no display and a mistyped option ends the program before any
+// window opens. It only reads argv: glutInit still finds and takes its options.
+#include "command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "version.h"
+
+namespace {
+
+// The name users type: the launcher on the PATH. The program itself lives in
+// libexec, so argv[0] would name a path nobody calls.
+const char* const programName = "dancing-plon";
+const int usageStatus = 64;   // EX_USAGE in sysexits.h: the command line was not understood
+
+// GLUT's own options as freeglut's glutInit reads them; one that takes a value
+// takes the next argument whatever it looks like.
+struct GlutOption {
+    const char* name;
+    const char* value;     // what follows it, or nullptr if nothing does
+    const char* meaning;   // for --help
+};
+const GlutOption glutOptions[] = {
+    {"-display", "DISPLAY", "the X display to open the window on"},
+    {"-geometry", "WxH+X+Y", "window size and position; the program's own win"},
+    {"-direct", nullptr, "insist on a direct GL context"},
+    {"-indirect", nullptr, "insist on an indirect GL context"},
+    {"-iconic", nullptr, "ask for the window to start iconified"},
+    {"-gldebug", nullptr, "print a warning for each GL error GLUT finds"},
+    {"-sync", nullptr, "synchronous X calls, for debugging"},
+};
+
+const char* const helpBeforeGlutOptions =
+    "Usage: dancing-plon [GLUT option]...\n"
+    "       dancing-plon --help | --version\n"
+    "\n"
+    "Draws a textured, articulated figure on a red, green and blue checkerboard\n"
+    "floor in one 620 x 320 OpenGL window; the keys make it walk and wave.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help          show this help and exit\n"
+    "      --version       show the version and exit\n"
+    "\n"
+    "GLUT's own options, passed on to GLUT:\n";
+
+const char* const helpAfterGlutOptions =
+    "\n"
+    "Keys (case matters):\n"
+    "  w                   walk; press again and the legs settle to rest\n"
+    "  L, R                raise and lower the left / right arm; either stops\n"
+    "                      a moving arm\n"
+    "  p                   wireframe / filled\n"
+    "  arrow keys          tilt (up, down) and turn (left, right) the view\n"
+    "                      by 10 degrees\n"
+    "  Escape              quit\n"
+    "\n"
+    "Every colour of the figure comes from the picture CornerPlon.bmp, read from\n"
+    "the working directory. The dancing-plon command on the PATH starts the\n"
+    "program in its data directory, PREFIX/share/dancing-plon, where it lies.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   --help or --version\n"
+    "  1   Escape was pressed\n"
+    "  2   the picture could not be loaded (the reason is on standard error)\n"
+    "  64  the command line was not understood\n";
+
+const int helpColumn = 22;   // where the meanings start, as in the other blocks
+
+void printHelp()
+{
+    std::fputs(helpBeforeGlutOptions, stdout);
+    for (const GlutOption& option : glutOptions) {
+        char usage[helpColumn];
+        std::snprintf(usage, sizeof usage, "%s%s%s", option.name, option.value ? " " : "",
+                      option.value ? option.value : "");
+        std::printf("  %-*s%s\n", helpColumn - 2, usage, option.meaning);
+    }
+    std::fputs(helpAfterGlutOptions, stdout);
+}
+
+const GlutOption* findGlutOption(const char* argument)
+{
+    for (const GlutOption& option : glutOptions)
+        if (std::strcmp(argument, option.name) == 0)
+            return &option;
+    return nullptr;
+}
+
+[[noreturn]] void refuse(const char* what, const char* argument)
+{
+    std::fprintf(stderr, "%s: %s '%s'\n", programName, what, argument);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", programName);
+    std::exit(usageStatus);
+}
+
+} // namespace
+
+// Read in order, so the first of --help, --version or a mistake decides.
+void readCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            printHelp();
+            std::exit(0);
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            std::printf("%s %s\n", programName, programVersion);
+            std::exit(0);
+        }
+        if (const GlutOption* option = findGlutOption(argument)) {
+            if (option->value && ++i == argc)
+                refuse("missing value after", argument);
+            continue;
+        }
+        refuse(argument[0] == '-' ? "unknown option" : "unexpected argument", argument);
+    }
+}

@@ -1,0 +1,8 @@
+// The program's own command line, read before GLUT opens anything.
+#pragma once
+
+// --help and --version answer on standard output and end the process with 0;
+// an argument that is neither one of them nor a GLUT option ends it with 64
+// (EX_USAGE) after one line on standard error. Otherwise it returns, leaving
+// argv as it was for glutInit.
+void readCommandLine(int argc, char** argv);
