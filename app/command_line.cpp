@@ -26,7 +26,7 @@ struct GlutOption {
 };
 const GlutOption glutOptions[] = {
     {"-display", "DISPLAY", "the X display to open the window on"},
-    {"-geometry", "WxH+X+Y", "window size and position; the program's own win"},
+    {"-geometry", "WxH+X+Y", "has no effect: the program sets its own size and position"},
     {"-direct", nullptr, "insist on a direct GL context"},
     {"-indirect", nullptr, "insist on an indirect GL context"},
     {"-iconic", nullptr, "ask for the window to start iconified"},
