@@ -1,48 +1,58 @@
 // gluBuild2DMipmaps' levels. A picture whose sides are not powers of two is
-// first resampled with a box filter: each new pixel is the area-weighted mean
-// of the old pixels its footprint covers (a one-pixel footprint when growing).
-// Then each level halves the one before, averaging 2 x 2 pixels (2 x 1 once a
-// side is down to 1), rounded to nearest.
+// first resampled with a box filter, growing or shrinking alike: each new
+// pixel's footprint on the old picture averages the pixels it covers, each in
+// proportion to the area covered, truncated. Then each level halves the one
+// before: 2 x 2 means rounded to nearest, 2 x 1 means (a side down to 1)
+// truncated. Arithmetic and rounding are GLU's, checked against libGLU.
 #include "mipmaps.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
+// One source pixel's share in a resampled pixel, along one side.
+struct Tap {
+    int index;
+    float weight;
+};
+
+// The source pixels under destination pixel i's footprint along a side of
+// `from` pixels resampled to `to`, each weighted by the length it covers.
+std::vector<Tap> taps(int i, int from, int to)
+{
+    std::vector<Tap> out;
+    float step = (float)from / to;
+    float low = i * step, high = (i + 1) * step;
+    for (float x = low; x < high;) {
+        float cell = std::floor(x);
+        float part = std::fmin(high, cell + 1) - x;
+        out.push_back({std::min((int)cell, from - 1), part});
+        x = cell + 1;
+    }
+    return out;
+}
+
 MipLevel resample(const MipLevel& in, int width, int height, int bytesPerPixel)
 {
     MipLevel out = {width, height, std::vector<unsigned char>((size_t)width * height * bytesPerPixel)};
-    float stepX = (float)in.width / width, stepY = (float)in.height / height;
     for (int oy = 0; oy < height; oy++) {
-        float centreY = stepY * (oy + 0.5f);
-        float halfY = in.height > height ? stepY / 2 : 0.5f;
-        float lowY = centreY - halfY, highY = centreY + halfY;
+        std::vector<Tap> rows = taps(oy, in.height, height);
         for (int ox = 0; ox < width; ox++) {
-            float centreX = stepX * (ox + 0.5f);
-            float halfX = in.width > width ? stepX / 2 : 0.5f;
-            float lowX = centreX - halfX, highX = centreX + halfX;
+            std::vector<Tap> cols = taps(ox, in.width, width);
             float sums[4] = {0, 0, 0, 0};
             float area = 0;
-            for (float y = lowY; y < highY;) {
-                float yCell = std::floor(y);
-                float yPart = std::fmin(highY, yCell + 1) - y;
-                int row = ((int)yCell % in.height + in.height) % in.height;
-                for (float x = lowX; x < highX;) {
-                    float xCell = std::floor(x);
-                    float xPart = std::fmin(highX, xCell + 1) - x;
-                    int col = ((int)xCell % in.width + in.width) % in.width;
-                    float weight = xPart * yPart;
-                    const unsigned char* p = &in.pixels[((size_t)row * in.width + col) * bytesPerPixel];
-                    for (int c = 0; c < bytesPerPixel; c++)
-                        sums[c] += p[c] * weight;
-                    area += weight;
-                    x = xCell + 1;
+            for (const Tap& r : rows)
+                for (const Tap& c : cols) {
+                    const unsigned char* p = &in.pixels[((size_t)r.index * in.width + c.index) * bytesPerPixel];
+                    float share = r.weight * c.weight;
+                    for (int k = 0; k < bytesPerPixel; k++)
+                        sums[k] += p[k] * share;
+                    area += share;
                 }
-                y = yCell + 1;
-            }
             unsigned char* q = &out.pixels[((size_t)oy * width + ox) * bytesPerPixel];
-            for (int c = 0; c < bytesPerPixel; c++)
-                q[c] = (unsigned char)((sums[c] + 0.5f) / area);
+            for (int k = 0; k < bytesPerPixel; k++)
+                q[k] = (unsigned char)(sums[k] / area);
         }
     }
     return out;
@@ -66,7 +76,7 @@ MipLevel halve(const MipLevel& in, int bytesPerPixel)
                 if (samples == 4)
                     sum += at(x0 + dx, y0, c) + at(x0, y0 + dy, c);
                 out.pixels[((size_t)y * out.width + x) * bytesPerPixel + c] =
-                    (unsigned char)((sum + samples / 2) / samples);
+                    (unsigned char)(samples == 4 ? (sum + 2) / 4 : sum / 2);
             }
         }
     return out;
