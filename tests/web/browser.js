@@ -66,7 +66,9 @@ async function closeBrowser() {
 }
 
 // Opens the page file in a new tab the size of a small desktop, keeping
-// what the page writes to its console and any error it throws.
+// what the page writes to its console and any error it throws, and waits
+// until the program has drawn its first frame (its keys work from then on)
+// or has ended.
 async function openPage(file) {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
@@ -74,6 +76,7 @@ async function openPage(file) {
     page.on("console", (message) => page.consoleLines.push(message.text()));
     page.on("pageerror", (error) => page.consoleLines.push(`page error: ${error.message}`));
     await page.goto("file://" + path.resolve(file), { waitUntil: "load", timeout: 15000 });
+    await page.waitForFunction(() => plon.frames > 0 || plon.ended, { timeout: 15000, polling: 50 });
     return page;
 }
 
