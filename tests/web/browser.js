@@ -18,11 +18,12 @@ const chromium = process.env.PLON_CHROMIUM || "/usr/bin/chromium";
 const chromiumFlags = [
     "--use-angle=swiftshader",
     "--enable-unsafe-swiftshader",
-    "--no-sandbox",   // runs as root in CI
     "--no-first-run",
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
+    // Chromium's sandbox refuses to run as root, as CI does.
+    ...(process.getuid() === 0 ? ["--no-sandbox"] : []),
 ];
 
 let browser = null;
