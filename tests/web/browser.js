@@ -47,12 +47,12 @@ function startWatchdog(seconds, what) {
     timer.unref();
 }
 
-async function launchBrowser() {
+async function launchBrowser(extraFlags = []) {
     profile = fs.mkdtempSync(path.join(os.tmpdir(), "plon-chromium-"));
     browser = await puppeteer.launch({
         executablePath: chromium,
         headless: true,
-        args: chromiumFlags,
+        args: chromiumFlags.concat(extraFlags),
         userDataDir: profile,
         protocolTimeout: 20000,
     });
