@@ -42,7 +42,13 @@ const PictureCase pictureCases[] = {
     {5, 3, 1, 4, 4},
     {37, 90, 1, 32, 64},
     {300, 200, 1, 256, 256},
+    {4, 32, 1, 4, 32},         // tall: levels one pixel wide
 };
+// Left out, where libGLU itself is at fault: pictures far taller than wide
+// under the 4-byte row alignment (some narrow levels are uploaded as packed
+// rows while the alignment says padded, so GL would read them sheared), and
+// one-row pictures that need a rescale (libGLU uploads black). A large
+// shrink may also differ by 1 in a rare pixel, from float summation order.
 
 TEST(Mipmaps, LevelsEqualGlusForPicturesOfManySizes)
 {
