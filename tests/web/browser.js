@@ -66,17 +66,17 @@ async function closeBrowser() {
     removeProfile();
 }
 
-// Opens the page file in a new tab the size of a small desktop, keeping
+// Opens the page file (from disk, or at `url`) in a new tab the size of a small desktop, keeping
 // what the page writes to its console and any error it throws, and waits
 // until the program has drawn its first frame (its keys work from then on)
 // or has ended.
-async function openPage(file) {
+async function openPage(file, url = "file://" + path.resolve(file)) {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
     page.consoleLines = [];
     page.on("console", (message) => page.consoleLines.push(message.text()));
     page.on("pageerror", (error) => page.consoleLines.push(`page error: ${error.message}`));
-    await page.goto("file://" + path.resolve(file), { waitUntil: "load", timeout: 15000 });
+    await page.goto(url, { waitUntil: "load", timeout: 15000 });
     await page.waitForFunction(() => plon.frames > 0 || plon.ended, { timeout: 15000, polling: 50 });
     return page;
 }

@@ -8,6 +8,7 @@
 
 const { execFileSync } = require("child_process");
 const fs = require("fs");
+const http = require("http");
 const path = require("path");
 const browser = require("./browser");
 
@@ -113,6 +114,25 @@ const cases = {
         const keys = await page.$eval("#keys", (table) => table.textContent);
         for (const word of ["Shift", "wireframe", "arrow keys", "Esc"])
             check(keys.includes(word), `the key table does not mention ${word}`);
+        // WebGL reports a GL call it refuses on the console.
+        check(page.consoleLines.length === 0, `the console says:\n  ${page.consoleLines.join("\n  ")}`);
+    },
+
+    // The same file from a plain web server: it needs nothing beside itself.
+    async runs_from_a_web_server(_, opened) {
+        const server = http.createServer((request, response) => {
+            const found = request.url === "/dancing-plon.html";
+            response.writeHead(found ? 200 : 404, { "Content-Type": "text/html" });
+            response.end(found ? fs.readFileSync(pageFile) : "");
+        });
+        await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+        try {
+            const page = await opened(`http://127.0.0.1:${server.address().port}/dancing-plon.html`);
+            const state = await browser.waitForFrames(page, 30);
+            check(!state.ended, `the program ended: ${await page.$eval("#status", (line) => line.textContent)}`);
+        } finally {
+            server.close();
+        }
     },
 
     async default_view_matches_desktop(page) {
@@ -177,6 +197,7 @@ const cases = {
         const still = comparePictures(atEnd, browser.rgbPixels(outFile("later")));
         check(still.differing === 0, `the canvas changed after the end in ${still.differing} pixels`);
         check(still.litA > 1000, `the canvas is blank after Escape (${still.litA} pixels lit)`);
+        check(page.consoleLines.length === 0, `the console says:\n  ${page.consoleLines.join("\n  ")}`);
     },
 
     // The page built without its picture: the reader's message and status 2
@@ -202,13 +223,14 @@ async function main() {
     fs.mkdirSync(outDir, { recursive: true });
     browser.startWatchdog(60, caseName);
     await browser.launchBrowser();
-    const page = await browser.openPage(pageFile);
+    // Every case but the web server's gets the page opened from disk.
+    let page = null;
+    const opened = async (url) => (page = await browser.openPage(pageFile, url));
     try {
-        await cases[caseName](page);
+        await cases[caseName](caseName === "runs_from_a_web_server" ? null : await opened(), opened);
     } finally {
-        const errors = page.consoleLines.filter((line) => /error/i.test(line));
-        if (errors.length > 0)
-            console.log("page console:\n  " + errors.slice(0, 20).join("\n  "));
+        if (page !== null && page.consoleLines.length > 0)
+            console.log("page console:\n  " + page.consoleLines.slice(0, 20).join("\n  "));
         await browser.closeBrowser();
     }
     console.log(`ok ${caseName}`);
