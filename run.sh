@@ -3,10 +3,53 @@
 # puts its picture CornerPlon.bmp. Installs the Debian/Ubuntu packages it needs
 # first. Without a display it runs the program on a virtual X server for a few
 # seconds and saves a screenshot instead.
+# With --web it builds the web page instead, build-web/dancing-plon.html, one
+# self-contained file, and opens it (or, without a display, loads it in
+# headless Chromium and saves a screenshot of it).
 #   ./run.sh [GLUT options...]        (PLON_JOBS sets the build's parallel jobs)
+#   ./run.sh --web
 set -euo pipefail
 cd "$(dirname "$0")"
 repo=$PWD
+
+# The web page: build it, then open it or take its picture.
+run_web() {
+    tools/install-packages run --web || exit 1
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPLON_TESTS=OFF
+    cmake --build build-web --target dancing-plon-page -j"${PLON_JOBS:-2}"
+    local page=$repo/build-web/dancing-plon.html
+    [ -f "$page" ] || { echo "run.sh: the build wrote no $page" >&2; exit 1; }
+
+    if [ -n "${DISPLAY:-}" ]; then
+        echo "The page: $page"
+        echo "Open it in a browser with WebGL 2 (from disk or any web server)."
+        if command -v xdg-open >/dev/null; then
+            xdg-open "$page" || echo "run.sh: xdg-open could not open it; open it by hand" >&2
+        fi
+        exit 0
+    fi
+
+    # No display: Chromium without a window loads the page for a few seconds
+    # (software WebGL) and saves what it shows.
+    local shot=$repo/build-web/shot.png log=$repo/build-web/chromium.log profile seconds=3 sandbox=()
+    [ "$(id -u)" = 0 ] && sandbox=(--no-sandbox)   # Chromium's sandbox refuses to run as root
+    profile=$(mktemp -d "${TMPDIR:-/tmp}/plon-chromium.XXXXXX")
+    rm -f "$shot"
+    timeout 60 chromium --headless=new --use-angle=swiftshader --enable-unsafe-swiftshader \
+        "${sandbox[@]}" --no-first-run --disable-background-networking --disable-component-update \
+        --disable-sync --user-data-dir="$profile" --hide-scrollbars --window-size=660,600 \
+        --timeout=$((seconds * 1000)) --screenshot="$shot" "file://$page" >"$log" 2>&1 || true
+    rm -rf "$profile"
+    [ -f "$shot" ] || { echo "run.sh: Chromium saved no screenshot; its output is in $log" >&2; exit 1; }
+    echo "No display here: loaded the page in headless Chromium for $seconds s."
+    echo "Screenshot of the page: $shot"
+    echo "The page itself: $page (open it in a browser to watch it move and use the keys)."
+    exit 0
+}
+
+if [ "${1:-}" = --web ]; then
+    run_web
+fi
 
 tools/install-packages run || exit 1
 

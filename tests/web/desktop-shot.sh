@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The desktop program's window as a PNG, to hold the page's picture against:
+# starts PROGRAM from its own directory (where CornerPlon.bmp is) on a private
+# virtual X server, presses the given keys (xdotool names), lets the frames
+# settle, and saves the window.
+#   usage: tests/web/desktop-shot.sh PROGRAM OUT.png [KEY...]
+set -u
+program=${1:?usage: $0 PROGRAM OUT.png [KEY...]}
+out=${2:?usage: $0 PROGRAM OUT.png [KEY...]}
+shift 2
+[ -x "$program" ] || { echo "desktop-shot: no program at $program (build the desktop program first)" >&2; exit 1; }
+program=$(realpath "$program")
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+
+exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
+    program=$1 out=$2
+    shift 2
+    cd "$(dirname "$program")" || exit 1
+    "$program" &
+    pid=$!
+    wid=$(timeout 10 xdotool search --sync --name "^\(not yet\) Dancing Plon - v1\.0$" 2>/dev/null | head -n 1)
+    if [ -z "$wid" ]; then
+        echo "desktop-shot: no window within 10 s" >&2
+        kill "$pid" 2>/dev/null
+        exit 1
+    fi
+    sleep 1
+    for key in "$@"; do
+        xdotool key --window "$wid" "$key" 2>/dev/null
+        sleep 0.5
+    done
+    xwd -silent -id "$wid" | /usr/bin/convert xwd:- "$out"
+    status=$?
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    exit $status
+' desktop-shot "$program" "$out" "$@"

@@ -1,0 +1,47 @@
+// Immediate mode for the GL layer: the current texture coordinate and colour,
+// texturing on or off, the polygon mode, and glBegin/glEnd blocks assembled
+// into the pending batch of triangles (filled) or edge lines (wireframe).
+#pragma once
+
+#include <vector>
+
+enum PrimitiveType {             // the values of GL's own names
+    primitiveTriangles = 0x0004,
+    primitiveTriangleStrip = 0x0005,
+    primitiveTriangleFan = 0x0006,
+    primitiveQuads = 0x0007,
+    primitiveQuadStrip = 0x0008
+};
+
+// One vertex as the shader takes it: clip position and everything current
+// when glVertex was called.
+struct BatchVertex {
+    float clip[4];
+    float texCoord[2];
+    float colour[3];
+    float textured;              // 1 where GL_TEXTURE_2D was on, else 0
+};
+
+// A run of consecutive vertices drawn by one call: triangles or lines.
+struct DrawRun {
+    bool lines;
+    int first;
+    int count;
+};
+
+struct Batch {
+    std::vector<BatchVertex> vertices;
+    std::vector<DrawRun> runs;
+};
+
+void beginPrimitive(int type);
+void endPrimitive();             // assembles the block into the pending batch
+void vertex(float x, float y, float z);
+void texCoord(float s, float t);
+void colour(float r, float g, float b);
+void setTexturing(bool on);
+void setWireframe(bool on);      // GL_LINE polygon mode: edges only
+
+Batch& pendingBatch();           // the backend draws it and clears it
+
+void resetPrimitives();          // GL's start values, empty batch

@@ -1,0 +1,178 @@
+// WebGL 2 drawing for the GL layer. Vertices arrive already in clip space, so
+// one program serves everything: colour, times the skin texel where texturing
+// was on (GL_MODULATE). The texture bound at draw time is the one sampled.
+#include "webgl_backend.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <webgl/webgl1.h>
+#include <webgl/webgl2.h>
+
+#include "primitives.h"
+
+namespace {
+
+const char* const vertexShader = R"(#version 300 es
+layout(location = 0) in vec4 clip;
+layout(location = 1) in vec2 texCoord;
+layout(location = 2) in vec3 colour;
+layout(location = 3) in float textured;
+out vec2 vTexCoord;
+out vec3 vColour;
+flat out float vTextured;
+void main()
+{
+    gl_Position = clip;
+    vTexCoord = texCoord;
+    vColour = colour;
+    vTextured = textured;
+}
+)";
+
+const char* const fragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D skin;
+in vec2 vTexCoord;
+in vec3 vColour;
+flat in float vTextured;
+out vec4 fragColour;
+void main()
+{
+    vec4 c = vec4(vColour, 1.0);
+    if (vTextured > 0.5)
+        c *= texture(skin, vTexCoord);
+    fragColour = c;
+}
+)";
+
+GLuint program = 0;            // made on first draw
+GLuint vertexArray = 0;
+GLuint vertexBuffer = 0;
+
+GLuint compile(GLenum kind, const char* source)
+{
+    GLuint shader = emscripten_glCreateShader(kind);
+    emscripten_glShaderSource(shader, 1, &source, nullptr);
+    emscripten_glCompileShader(shader);
+    GLint ok = 0;
+    emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512];
+        emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "GL layer: shader does not compile: %s\n", log);
+    }
+    return shader;
+}
+
+void makeProgram()
+{
+    program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(program, compile(GL_VERTEX_SHADER, vertexShader));
+    emscripten_glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragmentShader));
+    emscripten_glLinkProgram(program);
+    GLint ok = 0;
+    emscripten_glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+        std::fprintf(stderr, "GL layer: shader program does not link\n");
+    emscripten_glUseProgram(program);
+    emscripten_glUniform1i(emscripten_glGetUniformLocation(program, "skin"), 0);
+
+    emscripten_glGenVertexArrays(1, &vertexArray);
+    emscripten_glBindVertexArray(vertexArray);
+    emscripten_glGenBuffers(1, &vertexBuffer);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    const GLsizei stride = sizeof(BatchVertex);
+    emscripten_glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, clip));
+    emscripten_glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, texCoord));
+    emscripten_glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, colour));
+    emscripten_glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, textured));
+    for (GLuint i = 0; i < 4; i++)
+        emscripten_glEnableVertexAttribArray(i);
+}
+
+} // namespace
+
+void drawPendingBatch()
+{
+    Batch& batch = pendingBatch();
+    if (batch.vertices.empty())
+        return;
+    if (program == 0)
+        makeProgram();
+    emscripten_glUseProgram(program);
+    emscripten_glBindVertexArray(vertexArray);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    emscripten_glBufferData(GL_ARRAY_BUFFER, batch.vertices.size() * sizeof(BatchVertex),
+                            batch.vertices.data(), GL_STREAM_DRAW);
+    for (const DrawRun& run : batch.runs)
+        emscripten_glDrawArrays(run.lines ? GL_LINES : GL_TRIANGLES, run.first, run.count);
+    batch.vertices.clear();
+    batch.runs.clear();
+}
+
+void uploadMipmapLevels(const std::vector<MipLevel>& levels, int bytesPerPixel)
+{
+    GLenum format = bytesPerPixel == 4 ? GL_RGBA : GL_RGB;
+    GLint internalFormat = bytesPerPixel == 4 ? GL_RGBA8 : GL_RGB8;
+    GLint programAlignment = unpackAlignment();
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);   // the levels are packed rows
+    for (size_t level = 0; level < levels.size(); level++) {
+        const MipLevel& l = levels[level];
+        emscripten_glTexImage2D(GL_TEXTURE_2D, (GLint)level, internalFormat, l.width, l.height, 0,
+                                format, GL_UNSIGNED_BYTE, l.pixels.data());
+    }
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, programAlignment);
+}
+
+int unpackAlignment()
+{
+    GLint alignment = 4;
+    emscripten_glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    return alignment;
+}
+
+int maxTextureSize()
+{
+    GLint size = 2048;
+    emscripten_glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+void passEnable(unsigned cap, bool on)
+{
+    drawPendingBatch();
+    if (on)
+        emscripten_glEnable(cap);
+    else
+        emscripten_glDisable(cap);
+}
+
+void passClear(unsigned mask)
+{
+    drawPendingBatch();
+    emscripten_glClear(mask);
+}
+
+void passViewport(int x, int y, int width, int height)
+{
+    drawPendingBatch();
+    emscripten_glViewport(x, y, width, height);
+}
+
+void passBindTexture(unsigned target, unsigned texture)
+{
+    drawPendingBatch();
+    emscripten_glBindTexture(target, texture);
+}
+
+void passTexParameteri(unsigned target, unsigned name, int value)
+{
+    drawPendingBatch();
+    emscripten_glTexParameteri(target, name, value);
+}
+
+void passFlush()
+{
+    drawPendingBatch();
+    emscripten_glFlush();
+}
