@@ -4,24 +4,15 @@
 
 #include "command_line.h"
 #include "frame.h"
-#include "keyboard.h"
 #include "window.h"
 
 int main(int argc, char** argv)
 {
     readCommandLine(argc, argv);   // --help, --version and mistakes end here, before any window
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowPosition(10, 60);
-    glutInitWindowSize(620, 320);
-    glutCreateWindow("(not yet) Dancing Plon - v1.0");
-    init();
-    reshape(620, 320);
-    glutKeyboardFunc(keyboard);
-    glutSpecialFunc(specialKey);
-    glutReshapeFunc(reshape);
-    glutIdleFunc(display);
-    glutDisplayFunc(display);
+    openWindow();
+    glutIdleFunc(display);      // a frame whenever nothing else is pending:
+    glutDisplayFunc(display);   // one animation step per frame drawn
     glutMainLoop();
     return 0;
 }

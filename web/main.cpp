@@ -7,7 +7,6 @@
 #include <GL/glut.h>
 
 #include "frame.h"
-#include "keyboard.h"
 #include "window.h"
 
 namespace {
@@ -23,15 +22,7 @@ void displayAndRequestNext()
 int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowPosition(10, 60);
-    glutInitWindowSize(620, 320);
-    glutCreateWindow("(not yet) Dancing Plon - v1.0");
-    init();
-    reshape(620, 320);
-    glutKeyboardFunc(keyboard);
-    glutSpecialFunc(specialKey);
-    glutReshapeFunc(reshape);
+    openWindow();
     glutDisplayFunc(displayAndRequestNext);
     glutMainLoop();
     return 0;
