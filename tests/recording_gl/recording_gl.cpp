@@ -103,14 +103,16 @@ bool sameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-std::string describe(const GlCall& call, bool withHex)
+std::string describe(const GlCall& call, const GlCall* against)
 {
     std::string text = call.name + "(";
     char buffer[64];
     for (size_t i = 0; i < call.args.size(); i++) {
         std::snprintf(buffer, sizeof buffer, "%s%.9g", i ? ", " : "", call.args[i]);
         text += buffer;
-        if (withHex) {
+        bool differs = against != nullptr && against->name == call.name &&
+                       (i >= against->args.size() || !sameBits(call.args[i], against->args[i]));
+        if (differs) {
             float f = (float)call.args[i];
             uint32_t bits;
             std::memcpy(&bits, &f, sizeof bits);

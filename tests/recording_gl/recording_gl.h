@@ -54,5 +54,6 @@ std::array<double, 3> transformPoint(const Matrix& m, double x, double y, double
 // Exact comparison of recorded arguments, distinguishing -0 from +0.
 bool sameBits(double a, double b);
 
-// "glVertex3f(1.4, 0.6, 4.8)" with %.9g, and the float bits in hex when asked.
-std::string describe(const GlCall& call, bool withHex = false);
+// "glVertex3f(1.4, 0.6, 4.8)" with %.9g. Given the call it is compared with,
+// each argument that differs from it also shows its float bits in hex.
+std::string describe(const GlCall& call, const GlCall* against = nullptr);

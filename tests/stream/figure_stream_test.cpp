@@ -164,25 +164,6 @@ void writeKeptStreams(const char* path)
 }
 
 // --- Saying where two streams part ------------------------------------------
-std::string withBits(const GlCall& call, const GlCall& other)
-{
-    std::string text = call.name + "(";
-    char buffer[64];
-    for (size_t i = 0; i < call.args.size(); i++) {
-        std::snprintf(buffer, sizeof buffer, "%s%.9g", i ? ", " : "", call.args[i]);
-        text += buffer;
-        bool differs = i >= other.args.size() || !sameBits(call.args[i], other.args[i]);
-        if (differs && call.name == other.name) {
-            float f = (float)call.args[i];
-            uint32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            std::snprintf(buffer, sizeof buffer, " [0x%08x]", bits);
-            text += buffer;
-        }
-    }
-    return text + ")";
-}
-
 // Where call `index` sits: inside which block and at (or before) which of
 // its vertices, counted from 0, or between which two blocks.
 std::string placeOf(const std::vector<GlCall>& calls, size_t index)
@@ -222,7 +203,7 @@ std::string firstDifference(const std::vector<GlCall>& expected, const std::vect
             same = sameBits(e.args[k], a.args[k]);
         if (!same)
             return "first difference at call " + std::to_string(i) + " of " + std::to_string(expected.size()) +
-                   ", " + placeOf(expected, i) + ":\n  expected " + withBits(e, a) + "\n  actual   " + withBits(a, e);
+                   ", " + placeOf(expected, i) + ":\n  expected " + describe(e, &a) + "\n  actual   " + describe(a, &e);
     }
     if (expected.size() != actual.size())
         return "the first " + std::to_string(n) + " calls agree, then the stream has " +
