@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # The desktop program's window as a PNG, to hold the page's picture against:
 # starts PROGRAM from its own directory (where CornerPlon.bmp is) on a private
-# virtual X server, presses the given keys (xdotool names), lets the frames
-# settle, and saves the window.
-#   usage: tests/web/desktop-shot.sh PROGRAM OUT.png [KEY...]
+# virtual X server, optionally resizes its window to WIDTHxHEIGHT (GLUT calls
+# the program's reshape), presses the given keys (xdotool names), lets the
+# frames settle, and saves the window.
+#   usage: tests/web/desktop-shot.sh [-g WIDTHxHEIGHT] PROGRAM OUT.png [KEY...]
 set -u
-program=${1:?usage: $0 PROGRAM OUT.png [KEY...]}
-out=${2:?usage: $0 PROGRAM OUT.png [KEY...]}
+usage="usage: $0 [-g WIDTHxHEIGHT] PROGRAM OUT.png [KEY...]"
+geometry=""
+if [ "${1:-}" = "-g" ]; then
+    geometry=${2:?$usage}
+    [[ $geometry =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "desktop-shot: -g wants WIDTHxHEIGHT, not '$geometry'" >&2; exit 64; }
+    shift 2
+fi
+program=${1:?$usage}
+out=${2:?$usage}
 shift 2
 [ -x "$program" ] || { echo "desktop-shot: no program at $program (build the desktop program first)" >&2; exit 1; }
 program=$(realpath "$program")
@@ -14,8 +22,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 
 exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
-    program=$1 out=$2
-    shift 2
+    program=$1 out=$2 geometry=$3
+    shift 3
     cd "$(dirname "$program")" || exit 1
     "$program" &
     pid=$!
@@ -24,6 +32,15 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
         echo "desktop-shot: no window within 10 s" >&2
         kill "$pid" 2>/dev/null
         exit 1
+    fi
+    if [ -n "$geometry" ]; then
+        xdotool windowsize --sync "$wid" "${geometry%x*}" "${geometry#*x}"
+        size=$(xwininfo -id "$wid" | awk "/Width:/ { w = \$2 } /Height:/ { h = \$2 } END { print w \"x\" h }")
+        if [ "$size" != "$geometry" ]; then
+            echo "desktop-shot: asked for a $geometry window, got $size" >&2
+            kill "$pid" 2>/dev/null
+            exit 1
+        fi
     fi
     sleep 1
     for key in "$@"; do
@@ -35,4 +52,4 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     exit $status
-' desktop-shot "$program" "$out" "$@"
+' desktop-shot "$program" "$out" "$geometry" "$@"

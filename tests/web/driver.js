@@ -1,0 +1,632 @@
+// One way to drive the page in every browser engine the tests use:
+//   chromium  Debian's Chromium, headless, software WebGL (SwiftShader), through
+//             puppeteer-core over the DevTools protocol;
+//   firefox   Firefox ESR in a real window (headless Firefox has no WebGL on
+//             software-only machines), through puppeteer-core over WebDriver BiDi;
+//   webkit    WebKitGTK's MiniBrowser in a real window, through WebKitWebDriver
+//             and plain W3C WebDriver over HTTP (node's own fetch).
+// Firefox and WebKit need an X display: the tests run them under
+// tools/with-xvfb. Every back end offers the same browser and page objects
+// (see launch() and the Page classes below); what an engine cannot do throws
+// NotApplicable, which the test runner reports as a skipped test.
+"use strict";
+
+const { execFileSync, spawn } = require("child_process");
+const fs = require("fs");
+const net = require("net");
+const os = require("os");
+const path = require("path");
+
+const engines = ["chromium", "firefox", "webkit"];
+
+// Something this engine cannot do (touch in WebKit, ...): the case is not
+// applicable there. Never a failure, never a pass.
+class NotApplicable extends Error {}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const firstFrameTimeoutMs = 15000;
+const launchTimeoutMs = 25000;
+const commandTimeoutMs = 30000;
+
+// Everything started here that the watchdog must be able to stop: browsers,
+// drivers and their throw-away profiles.
+const live = new Set();
+
+function killGroup(child) {
+    if (!child || child.pid === undefined || child.exitCode !== null || child.signalCode !== null)
+        return;
+    try {
+        process.kill(-child.pid, "SIGKILL");   // started detached: the browser and its helpers
+    } catch {
+        try { child.kill("SIGKILL"); } catch { /* already gone */ }
+    }
+}
+
+// Ends the run with status 1 after `seconds`, killing every browser and driver first.
+function startWatchdog(seconds, what) {
+    const timer = setTimeout(() => {
+        console.error(`${what}: watchdog: no result after ${seconds} s; stopping`);
+        for (const thing of live)
+            thing.kill();
+        process.exit(1);
+    }, seconds * 1000);
+    timer.unref();
+    return timer;
+}
+
+// A picture file's pixels as 8-bit RGB, through ImageMagick.
+function rgbPixels(file) {
+    const size = execFileSync("/usr/bin/convert", [file, "-format", "%w %h", "info:"]).toString().split(" ");
+    const data = execFileSync("/usr/bin/convert", [file, "-alpha", "off", "-depth", "8", "rgb:-"],
+                              { maxBuffer: 256 << 20 });
+    return { width: Number(size[0]), height: Number(size[1]), data };
+}
+
+function toUrl(fileOrUrl) {
+    return /^[a-z][a-z0-9+.-]*:/i.test(fileOrUrl) ? fileOrUrl : "file://" + path.resolve(fileOrUrl);
+}
+
+function needDisplay(engine) {
+    if (!process.env.DISPLAY)
+        throw new Error(`${engine} needs an X display and DISPLAY is not set; run it under tools/with-xvfb`);
+}
+
+// The last few lines a process wrote, for the message when it fails.
+function tail(text, lines = 15) {
+    return text.trimEnd().split("\n").slice(-lines).join("\n");
+}
+
+function describe(fn) {
+    const text = String(fn).replace(/\s+/g, " ");
+    return text.length > 120 ? text.slice(0, 117) + "..." : text;
+}
+
+const defaultView = { width: 800, height: 600, dpr: 1, touch: false };
+
+// What every engine's page does the same way on top of evaluate().
+class PageBase {
+    constructor(engine) {
+        this.engine = engine;
+    }
+
+    // Polls fn(arg) in the page every 50 ms until it is truthy; an exception
+    // in the page counts as not yet (the page may still be loading).
+    async waitFor(fn, arg, timeoutMs = 15000) {
+        const end = Date.now() + timeoutMs;
+        let last = "nothing";
+        for (;;) {
+            try {
+                const value = await this.evaluate(fn, arg);
+                if (value)
+                    return value;
+                last = JSON.stringify(value);
+            } catch (error) {
+                if (error instanceof NotApplicable)
+                    throw error;
+                last = `an error: ${error.message.split("\n")[0]}`;
+            }
+            if (Date.now() >= end)
+                throw new Error(`${this.engine}: waited ${timeoutMs} ms for ${describe(fn)}` +
+                                `${arg === undefined ? "" : ` with ${JSON.stringify(arg)}`}; it gave ${last}`);
+            await sleep(50);
+        }
+    }
+
+    // Waits until the program has drawn `count` more frames than it had, or has ended.
+    async waitForFrames(count, timeoutMs = 15000) {
+        const start = await this.evaluate(() => plon.frames);
+        await this.waitFor((target) => plon.frames >= target || plon.ended, start + count, timeoutMs);
+        return this.evaluate(() => ({ frames: plon.frames, ended: plon.ended }));
+    }
+
+    async waitForStart() {
+        await this.waitFor(() => plon.frames > 0 || plon.ended || plon.notStarted, undefined, firstFrameTimeoutMs);
+    }
+
+    // The page's own record of what went wrong (uncaught errors, unhandled
+    // rejections, console.error).
+    errors() {
+        return this.evaluate(() => (typeof plon === "object" ? plon.errors : undefined));
+    }
+
+    // The element's box in CSS pixels of the viewport, scrolled into view first.
+    async boxOf(selector) {
+        const box = await this.evaluate((s) => {
+            const element = document.querySelector(s);
+            if (!element)
+                return null;
+            element.scrollIntoView({ block: "nearest", inline: "nearest" });
+            const r = element.getBoundingClientRect();
+            return { x: r.left, y: r.top, width: r.width, height: r.height, dpr: window.devicePixelRatio };
+        }, selector);
+        if (box === null)
+            throw new Error(`${this.engine}: no element ${selector} on the page`);
+        return box;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Chromium and Firefox, through puppeteer-core.
+
+let puppeteer = null;
+
+const chromiumFlags = [
+    // Software WebGL (SwiftShader), and nothing that reaches for the network:
+    // this browser is only ever shown local files. (headless adds --headless=new.)
+    "--use-angle=swiftshader",
+    "--enable-unsafe-swiftshader",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    // Chromium's sandbox refuses to run as root, as CI does.
+    ...(process.getuid() === 0 ? ["--no-sandbox"] : []),
+];
+
+// Firefox emulates touch for the whole browser, from its preferences at
+// start-up (its WebDriver BiDi has no per-tab touch emulation): touch events,
+// a coarse primary pointer that cannot hover, and touch points.
+const firefoxTouchPrefs = {
+    "dom.w3c_touch_events.enabled": 1,
+    "dom.w3c_touch_events.legacy_apis.enabled": true,
+    "ui.primaryPointerCapabilities": 1,   // coarse, no hover
+    "ui.allPointerCapabilities": 1,
+    "dom.maxtouchpoints.testing.value": 5,
+};
+
+class PuppeteerBrowser {
+    constructor(engine, options) {
+        this.engine = engine;
+        this.flags = options.chromiumFlags || [];
+        this.touch = false;
+        this.pages = new Set();
+        this.browser = null;
+        this.profile = null;
+        this.output = "";
+    }
+
+    async start(touch) {
+        puppeteer = puppeteer || require("puppeteer-core");
+        this.profile = fs.mkdtempSync(path.join(os.tmpdir(), `plon-${this.engine}-`));
+        this.touch = touch;
+        const common = { userDataDir: this.profile, protocolTimeout: commandTimeoutMs, timeout: launchTimeoutMs };
+        const options = this.engine === "chromium"
+            ? { ...common, executablePath: process.env.PLON_CHROMIUM || "/usr/bin/chromium", headless: true,
+                args: chromiumFlags.concat(this.flags) }
+            : { ...common, browser: "firefox", executablePath: process.env.PLON_FIREFOX || "/usr/bin/firefox-esr",
+                headless: false, extraPrefsFirefox: touch ? firefoxTouchPrefs : {} };
+        live.add(this);
+        try {
+            this.browser = await puppeteer.launch(options);
+        } catch (error) {
+            this.removeProfile();
+            live.delete(this);
+            throw new Error(`${this.engine} did not start (${options.executablePath}): ${error.message}`);
+        }
+        this.version = await this.browser.version();
+    }
+
+    async open(url, view) {
+        if (this.engine === "firefox" && view.touch !== this.touch) {
+            if (this.pages.size > 0)
+                throw new NotApplicable("Firefox sets touch emulation for the whole browser at start-up; " +
+                                        "a page with and a page without touch cannot be open at once");
+            await this.stop();
+            await this.start(view.touch);
+        }
+        const tab = await this.browser.newPage();
+        const page = new PuppeteerPage(this, tab);
+        this.pages.add(page);
+        await tab.setViewport({ width: view.width, height: view.height, deviceScaleFactor: view.dpr,
+                                ...(this.engine === "chromium" ? { hasTouch: view.touch } : {}) });
+        await tab.goto(toUrl(url), { waitUntil: "load", timeout: firstFrameTimeoutMs });
+        await page.waitForStart();
+        return page;
+    }
+
+    kill() {
+        if (this.browser !== null)
+            killGroup(this.browser.process());
+        this.removeProfile();
+    }
+
+    removeProfile() {
+        if (this.profile !== null)
+            fs.rmSync(this.profile, { recursive: true, force: true });
+        this.profile = null;
+    }
+
+    async stop() {
+        this.pages.clear();
+        if (this.browser !== null) {
+            const browser = this.browser;
+            this.browser = null;
+            await Promise.race([browser.close(), sleep(10000)]).catch(() => {});
+            killGroup(browser.process());
+        }
+        this.removeProfile();
+        live.delete(this);
+    }
+
+    close() { return this.stop(); }
+}
+
+class PuppeteerPage extends PageBase {
+    constructor(owner, tab) {
+        super(owner.engine);
+        this.owner = owner;
+        this.tab = tab;
+        this.consoleLines = [];
+        tab.on("console", (message) => this.consoleLines.push(`${message.type()}: ${message.text()}`));
+        tab.on("pageerror", (error) => this.consoleLines.push(`page error: ${error.message}`));
+    }
+
+    evaluate(fn, ...args) { return this.tab.evaluate(fn, ...args); }
+
+    // What the page wrote on the browser's console, as "type: text" lines.
+    console() { return this.consoleLines.slice(); }
+
+    async press(key, { shift = false } = {}) {
+        if (shift)
+            await this.tab.keyboard.down("Shift");
+        await this.tab.keyboard.press(key);
+        if (shift)
+            await this.tab.keyboard.up("Shift");
+    }
+
+    keyDown(key) { return this.tab.keyboard.down(key); }
+    keyUp(key) { return this.tab.keyboard.up(key); }
+
+    tap(x, y) { return this.tab.touchscreen.tap(x, y); }
+
+    async drag(from, to, { touch = false, steps = 10 } = {}) {
+        if (touch) {
+            await this.tab.touchscreen.touchStart(from.x, from.y);
+            for (let i = 1; i <= steps; i++)
+                await this.tab.touchscreen.touchMove(from.x + (to.x - from.x) * i / steps,
+                                                     from.y + (to.y - from.y) * i / steps);
+            await this.tab.touchscreen.touchEnd();
+        } else {
+            await this.tab.mouse.move(from.x, from.y);
+            await this.tab.mouse.down();
+            await this.tab.mouse.move(to.x, to.y, { steps });
+            await this.tab.mouse.up();
+        }
+    }
+
+    async touchHold(x, y, ms) {
+        await this.tab.touchscreen.touchStart(x, y);
+        await sleep(ms);
+        await this.tab.touchscreen.touchEnd();
+    }
+
+    async click(selector) {
+        const box = await this.boxOf(selector);
+        await this.tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    }
+
+    async shootCanvas(file) {
+        const canvas = await this.tab.$("#canvas");
+        if (canvas === null)
+            throw new Error(`${this.engine}: the page has no #canvas`);
+        await canvas.screenshot({ path: file });
+    }
+
+    shootView(file) { return this.tab.screenshot({ path: file }); }
+
+    async close() {
+        this.owner.pages.delete(this);
+        await this.tab.close().catch(() => {});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// WebKit: WebKitWebDriver on a free port; one WebDriver session (one
+// MiniBrowser window) per page.
+
+const webkitKeys = {
+    Shift: "\uE008", Control: "\uE009", Alt: "\uE00A", Escape: "\uE00C", Tab: "\uE004", Enter: "\uE007",
+    Backspace: "\uE003", PageUp: "\uE00E", PageDown: "\uE00F", End: "\uE010", Home: "\uE011",
+    ArrowLeft: "\uE012", ArrowUp: "\uE013", ArrowRight: "\uE014", ArrowDown: "\uE015", Delete: "\uE017",
+};
+
+function webkitKey(key) {
+    if (key in webkitKeys)
+        return webkitKeys[key];
+    if ([...key].length === 1)
+        return key;
+    throw new Error(`webkit: no WebDriver key for "${key}"`);
+}
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const server = net.createServer();
+        server.on("error", reject);
+        server.listen(0, "127.0.0.1", () => {
+            const port = server.address().port;
+            server.close(() => resolve(port));
+        });
+    });
+}
+
+// The browser WebKitWebDriver starts by default, to start it ourselves with a
+// device pixel ratio (GTK's window scale comes from the environment only).
+function miniBrowser() {
+    for (const dir of ["/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib", "/usr/libexec"])
+        for (const api of ["webkit2gtk-4.1", "webkit2gtk-4.0", "webkitgtk-6.0"]) {
+            const candidate = path.join(dir, api, "MiniBrowser");
+            if (fs.existsSync(candidate))
+                return candidate;
+        }
+    return null;
+}
+
+class WebKitBrowser {
+    constructor() {
+        this.engine = "webkit";
+        this.driver = null;
+        this.output = "";
+        this.pages = new Set();
+    }
+
+    async start() {
+        const program = process.env.PLON_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
+        const port = await freePort();
+        this.base = `http://127.0.0.1:${port}`;
+        live.add(this);
+        this.driver = spawn(program, [`--port=${port}`], { detached: true, stdio: ["ignore", "pipe", "pipe"] });
+        const keep = (data) => { this.output = (this.output + data).slice(-8000); };
+        this.driver.stdout.on("data", keep);
+        this.driver.stderr.on("data", keep);
+        let failed = null;
+        this.driver.on("error", (error) => { failed = error.message; });
+        this.driver.on("exit", (code, signal) => { failed = failed || `exited with ${signal || code}`; });
+        const end = Date.now() + launchTimeoutMs;
+        for (;;) {
+            if (failed !== null) {
+                live.delete(this);
+                throw new Error(`WebKitWebDriver did not start (${program}): ${failed}` +
+                                (this.output ? `\n${tail(this.output)}` : ""));
+            }
+            try {
+                const status = await this.command("GET", "/status", undefined, 1000);
+                if (status.ready !== false)
+                    break;
+            } catch { /* not listening yet */ }
+            if (Date.now() >= end) {
+                this.kill();
+                throw new Error(`WebKitWebDriver did not answer on ${this.base} within ${launchTimeoutMs / 1000} s` +
+                                (this.output ? `\n${tail(this.output)}` : ""));
+            }
+            await sleep(50);
+        }
+    }
+
+    // One W3C WebDriver command; a WebDriver error becomes an exception with
+    // the driver's own words.
+    async command(method, route, body, timeoutMs = commandTimeoutMs) {
+        let response;
+        try {
+            response = await fetch(this.base + route, {
+                method, headers: { "Content-Type": "application/json; charset=utf-8" },
+                body: body === undefined ? undefined : JSON.stringify(body),
+                signal: AbortSignal.timeout(timeoutMs),
+            });
+        } catch (error) {
+            throw new Error(`webkit: ${method} ${route}: ${error.cause ? error.cause.message : error.message}`);
+        }
+        const text = await response.text();
+        let answer;
+        try {
+            answer = JSON.parse(text);
+        } catch {
+            throw new Error(`webkit: ${method} ${route}: HTTP ${response.status}: ${text.slice(0, 500)}`);
+        }
+        if (!response.ok) {
+            const v = answer.value || {};
+            throw new Error(`webkit: ${method} ${route}: ${v.error || response.status}: ${v.message || text}`);
+        }
+        return answer.value;
+    }
+
+    async open(url, view) {
+        if (view.touch)
+            throw new NotApplicable("WebKitGTK's WebDriver has no touch emulation (touch pointers arrive as a mouse)");
+        if (!Number.isInteger(view.dpr) || view.dpr < 1)
+            throw new NotApplicable(`WebKitGTK scales its windows by whole numbers only, not ${view.dpr}`);
+        const capabilities = {};
+        if (view.dpr !== 1) {
+            const binary = miniBrowser();
+            if (binary === null)
+                throw new NotApplicable("no MiniBrowser found to start at another device pixel ratio");
+            capabilities["webkitgtk:browserOptions"] = {
+                binary: "/usr/bin/env", args: [`GDK_SCALE=${view.dpr}`, binary, "--automation"],
+            };
+        }
+        let session;
+        try {
+            session = await this.command("POST", "/session", { capabilities: { alwaysMatch: capabilities } },
+                                         launchTimeoutMs);
+        } catch (error) {
+            throw new Error(`MiniBrowser did not start: ${error.message}` + (this.output ? `\n${tail(this.output)}` : ""));
+        }
+        this.version = this.version || `${session.capabilities.browserName}/${session.capabilities.browserVersion}`;
+        const page = new WebKitPage(this, `/session/${session.sessionId}`);
+        this.pages.add(page);
+        await page.setViewport(view);
+        await this.command("POST", `${page.session}/url`, { url: toUrl(url) }, firstFrameTimeoutMs + 5000);
+        await page.waitForStart();
+        return page;
+    }
+
+    kill() {
+        killGroup(this.driver);
+    }
+
+    async close() {
+        for (const page of [...this.pages])
+            await page.close();
+        if (this.driver !== null && this.driver.exitCode === null && this.driver.signalCode === null) {
+            const exited = new Promise((resolve) => this.driver.once("exit", resolve));
+            try { process.kill(-this.driver.pid, "SIGTERM"); } catch { /* gone */ }
+            await Promise.race([exited, sleep(3000)]);
+            killGroup(this.driver);
+        }
+        live.delete(this);
+    }
+}
+
+class WebKitPage extends PageBase {
+    constructor(owner, session) {
+        super("webkit");
+        this.owner = owner;
+        this.session = session;
+    }
+
+    command(method, route, body, timeoutMs) {
+        return this.owner.command(method, this.session + route, body, timeoutMs);
+    }
+
+    // Sizes the window so that its view (the page's viewport) is width x
+    // height CSS pixels: the window's toolbar takes the rest.
+    async setViewport(view) {
+        let inner = null;
+        for (let attempt = 0; attempt < 3; attempt++) {
+            const chrome = await this.evaluate(() => ({ w: outerWidth - innerWidth, h: outerHeight - innerHeight }));
+            await this.command("POST", "/window/rect", { width: view.width + chrome.w, height: view.height + chrome.h });
+            inner = await this.evaluate(() => ({ width: innerWidth, height: innerHeight, dpr: devicePixelRatio }));
+            if (inner.width === view.width && inner.height === view.height)
+                break;
+        }
+        if (inner.width !== view.width || inner.height !== view.height || inner.dpr !== view.dpr)
+            throw new Error(`webkit: asked for a ${view.width} x ${view.height} view at ${view.dpr} device pixels ` +
+                            `per CSS pixel, got ${inner.width} x ${inner.height} at ${inner.dpr}`);
+    }
+
+    async evaluate(fn, ...args) {
+        const body = typeof fn === "function" ? String(fn) : `function () { return (${fn}); }`;
+        const script = `
+            const done = arguments[arguments.length - 1];
+            const args = Array.prototype.slice.call(arguments, 0, -1);
+            const fail = (e) => done({ thrown: String(e && e.stack ? e.message + "\\n" + e.stack : e) });
+            try {
+                Promise.resolve((${body}).apply(null, args))
+                    .then((value) => done({ value: value === undefined ? null : value }), fail);
+            } catch (e) { fail(e); }`;
+        const answer = await this.command("POST", "/execute/async", { script, args });
+        if (answer && "thrown" in answer)
+            throw new Error(`webkit: evaluating ${describe(fn)}: ${answer.thrown}`);
+        return answer.value;
+    }
+
+    console() { return null; }   // WebKitWebDriver offers no way to read it
+
+    keyActions(actions) {
+        return this.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+    }
+
+    pointerActions(type, actions) {
+        return this.command("POST", "/actions", {
+            actions: [{ type: "pointer", id: type, parameters: { pointerType: type }, actions }],
+        });
+    }
+
+    press(key, { shift = false } = {}) {
+        const value = webkitKey(key), shiftKey = webkitKeys.Shift;
+        return this.keyActions([
+            ...(shift ? [{ type: "keyDown", value: shiftKey }] : []),
+            { type: "keyDown", value }, { type: "keyUp", value },
+            ...(shift ? [{ type: "keyUp", value: shiftKey }] : []),
+        ]);
+    }
+
+    keyDown(key) { return this.keyActions([{ type: "keyDown", value: webkitKey(key) }]); }
+    keyUp(key) { return this.keyActions([{ type: "keyUp", value: webkitKey(key) }]); }
+
+    noTouch() {
+        throw new NotApplicable("WebKitGTK's WebDriver has no touch input (touch pointers arrive as a mouse)");
+    }
+
+    tap() { this.noTouch(); }
+    touchHold() { this.noTouch(); }
+
+    async drag(from, to, { touch = false, steps = 10 } = {}) {
+        if (touch)
+            this.noTouch();
+        const at = (x, y, duration = 0) => ({ type: "pointerMove", origin: "viewport",
+                                              x: Math.round(x), y: Math.round(y), duration });
+        const moves = [];
+        for (let i = 1; i <= steps; i++)
+            moves.push(at(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 16));
+        await this.pointerActions("mouse", [at(from.x, from.y), { type: "pointerDown", button: 0 }, ...moves,
+                                            { type: "pointerUp", button: 0 }]);
+    }
+
+    async click(selector) {
+        const box = await this.boxOf(selector);
+        await this.pointerActions("mouse", [
+            { type: "pointerMove", origin: "viewport", x: Math.round(box.x + box.width / 2),
+              y: Math.round(box.y + box.height / 2), duration: 0 },
+            { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 },
+        ]);
+    }
+
+    async shootView(file) {
+        const png = await this.command("GET", "/screenshot");
+        fs.writeFileSync(file, Buffer.from(png, "base64"));
+    }
+
+    // WebKitGTK's element screenshots of a WebGL canvas come back black: the
+    // canvas is cut out of a shot of the whole view instead.
+    async shootCanvas(file) {
+        const box = await this.boxOf("#canvas");
+        const view = file.replace(/(\.png)?$/, "-view.png");
+        await this.shootView(view);
+        const d = box.dpr;
+        const crop = `${Math.round(box.width * d)}x${Math.round(box.height * d)}` +
+                     `+${Math.round(box.x * d)}+${Math.round(box.y * d)}`;
+        execFileSync("/usr/bin/convert", [view, "-crop", crop, "+repage", file]);
+        fs.rmSync(view, { force: true });
+    }
+
+    async close() {
+        if (!this.owner.pages.delete(this))
+            return;
+        await this.owner.command("DELETE", this.session, undefined, 10000).catch(() => {});
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+// Starts a browser of `engine`. Its open(url, view) gives a page whose
+// viewport is view.width x view.height CSS pixels at view.dpr device pixels
+// each, with touch emulation if view.touch, once the program has drawn its
+// first frame (or has ended, or could not start).
+//   options.chromiumFlags: extra command-line flags, Chromium only.
+//   options.touch: the first page will want touch (Firefox starts with it
+//     then, rather than restarting when that page is opened).
+async function launch(engine, options = {}) {
+    if (!engines.includes(engine))
+        throw new Error(`no engine "${engine}"; engines: ${engines.join(", ")}`);
+    if (engine !== "chromium" && options.chromiumFlags && options.chromiumFlags.length > 0)
+        throw new NotApplicable(`Chromium flags (${options.chromiumFlags.join(" ")}) mean nothing to ${engine}`);
+    let backEnd;
+    if (engine === "webkit") {
+        needDisplay(engine);
+        backEnd = new WebKitBrowser();
+        await backEnd.start();
+    } else {
+        if (engine === "firefox")
+            needDisplay(engine);
+        backEnd = new PuppeteerBrowser(engine, options);
+        await backEnd.start(Boolean(options.touch));
+    }
+    return {
+        engine,
+        get version() { return backEnd.version; },
+        open: (url, view = {}) => backEnd.open(url, { ...defaultView, ...view }),
+        close: () => backEnd.close(),
+    };
+}
+
+module.exports = { engines, NotApplicable, launch, rgbPixels, startWatchdog, sleep };
