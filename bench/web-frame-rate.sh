@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Frame rate of the web page in headless Chromium (software WebGL, SwiftShader):
-# frames per second it holds when the browser paces it (requestAnimationFrame),
-# frames per second with the browser's frame limit off, and the milliseconds of
-# work per frame that the page measures itself (performance.now() around each
-# frame: the figure's code and the GL layer's batching and WebGL calls).
-#   bench/web-frame-rate.sh [BUILD_WEB_DIR [ROUNDS [SECONDS]]]   (defaults: build-web 3 5)
+# Frame rate of the web page in each browser engine the tests use: Chromium
+# (headless, software WebGL: SwiftShader), Firefox ESR and WebKitGTK's
+# MiniBrowser (each in a window on a private virtual X server, Mesa's llvmpipe).
+# For each engine, in fresh browsers round by round: the frames per second the
+# page holds when the browser paces it (requestAnimationFrame), the
+# milliseconds of work per frame the page measures itself (performance.now()
+# around each frame: the figure's code and the GL layer's batching and WebGL
+# calls), and the time to its first frame next to that of a page that only
+# clears a WebGL 2 canvas (bench/minimal-webgl2.html) in the same engine.
+# Chromium is measured once more with its frame limit off.
+#   bench/web-frame-rate.sh [BUILD_WEB_DIR [ROUNDS [SECONDS [ENGINES]]]]
+#   (defaults: build-web 3 5 chromium,firefox,webkit)
 # Needs the page built (./run.sh --web or cmake --build build-web) and the
 # browser tests' tools (the web_tools_install test, or npm ci in
 # BUILD_WEB_DIR/tests/web, which this does when they are missing).
@@ -14,6 +20,7 @@ root=$(cd "$here/.." && pwd)
 build=$(realpath -m "${1:-$root/build-web}")
 rounds=${2:-3}
 seconds=${3:-5}
+engines=${4:-chromium,firefox,webkit}
 
 page=$build/dancing-plon.html
 tools=$build/tests/web
@@ -23,4 +30,5 @@ if [ ! -d "$tools/node_modules/puppeteer-core" ]; then
     cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$tools/"
     (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error) || exit 1
 fi
-NODE_PATH=$tools/node_modules exec node "$here/web_frame_rate.js" "$page" "$rounds" "$seconds"
+NODE_PATH=$tools/node_modules exec "$root/tools/with-xvfb" -s 1920x1080x24 \
+    node "$here/web_frame_rate.js" "$page" "$rounds" "$seconds" "$engines"

@@ -1,60 +1,96 @@
-// The page's frame rate and its own milliseconds per frame, in rounds, once
-// paced by the browser and once with Chromium's frame limit off; prints each
-// round and the medians. Run through bench/web-frame-rate.sh.
-//   node web_frame_rate.js PAGE ROUNDS SECONDS
+// The page's frame rate and its own milliseconds of work per frame in each
+// browser engine, round by round in fresh browsers, and its first frame next
+// to that of a page that only clears a WebGL 2 canvas (minimal-webgl2.html) in
+// the same engine. In Chromium also with its frame limit off. Prints every
+// round, then the medians. Run through bench/web-frame-rate.sh.
+//   node web_frame_rate.js PAGE ROUNDS SECONDS ENGINE[,ENGINE...]
 "use strict";
 
+const fs = require("fs");
 const path = require("path");
-const browser = require(path.join(__dirname, "..", "tests", "web", "browser"));
+const driver = require(path.join(__dirname, "..", "tests", "web", "driver"));
 
-const [page, rounds, seconds] = [process.argv[2], Number(process.argv[3]), Number(process.argv[4])];
+const [page, rounds, seconds, engineList] =
+    [process.argv[2], Number(process.argv[3]), Number(process.argv[4]), process.argv[5] || driver.engines.join(",")];
+const engines = engineList.split(",");
+const minimalPage = path.join(__dirname, "minimal-webgl2.html");
 const warmupFrames = 60;
 
 const modes = [
     { name: "paced", flags: [] },
-    { name: "unpaced", flags: ["--disable-frame-rate-limit", "--disable-gpu-vsync"] },
+    { name: "unpaced", flags: ["--disable-frame-rate-limit", "--disable-gpu-vsync"], only: "chromium" },
 ];
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const load = () => fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+
+// The first frame of `file` in a fresh browser, in milliseconds after opening it.
+async function firstFrame(engine, flags, file) {
+    const browser = await driver.launch(engine, { chromiumFlags: flags });
+    try {
+        const tab = await browser.open(file);
+        const at = await tab.evaluate(() => plon.firstFrameAt);
+        if (at === null)
+            throw new Error(`${file} drew no frame in ${engine}`);
+        return at;
+    } finally {
+        await browser.close();
+    }
+}
 
 // One round: a fresh browser, the page, warm-up frames, then `seconds` counted.
-async function measure(mode) {
-    await browser.launchBrowser(mode.flags);
+async function measure(engine, flags) {
+    const browser = await driver.launch(engine, { chromiumFlags: flags });
     try {
-        const tab = await browser.openPage(page);
+        const tab = await browser.open(page);
         const firstFrameMs = await tab.evaluate(() => plon.firstFrameAt);
-        await browser.waitForFrames(tab, warmupFrames, 60000);
+        await tab.waitForFrames(warmupFrames, 60000);
         const start = await tab.evaluate(() => ({ frames: plon.frames, ms: plon.frameMs, at: performance.now() }));
-        await sleep(seconds * 1000);
+        await driver.sleep(seconds * 1000);
         const end = await tab.evaluate(() => ({ frames: plon.frames, ms: plon.frameMs, at: performance.now(), ended: plon.ended }));
         if (end.ended)
             throw new Error("the program ended during the measurement");
         const frames = end.frames - start.frames;
-        return { fps: frames * 1000 / (end.at - start.at), msPerFrame: (end.ms - start.ms) / frames, firstFrameMs };
+        const version = browser.version;
+        return { fps: frames * 1000 / (end.at - start.at), msPerFrame: (end.ms - start.ms) / frames, firstFrameMs, version };
     } finally {
-        await browser.closeBrowser();
+        await browser.close();
     }
 }
 
 async function main() {
-    browser.startWatchdog(modes.length * rounds * (seconds + 60), "web-frame-rate");
-    console.log("mode     round  frames/s  ms/frame  first frame (ms after opening)");
-    for (const mode of modes) {
-        const results = [];
-        for (let round = 1; round <= rounds; round++) {
-            const r = await measure(mode);
-            results.push(r);
-            console.log(`${mode.name.padEnd(8)} ${String(round).padStart(5)} ${r.fps.toFixed(1).padStart(9)} ` +
-                        `${r.msPerFrame.toFixed(3).padStart(9)} ${r.firstFrameMs.toFixed(0).padStart(8)}`);
+    driver.startWatchdog(engines.length * modes.length * rounds * (seconds + 120), "web-frame-rate");
+    console.log(`load average at the start: ${load()}`);
+    console.log("engine   mode     round  frames/s  ms/frame  first frame  minimal page's  (ms after opening)");
+    const summary = [];
+    for (const engine of engines)
+        for (const mode of modes) {
+            if (mode.only && mode.only !== engine)
+                continue;
+            const results = [];
+            for (let round = 1; round <= rounds; round++) {
+                const r = await measure(engine, mode.flags);
+                r.minimalMs = await firstFrame(engine, mode.flags, minimalPage);
+                results.push(r);
+                console.log(`${engine.padEnd(8)} ${mode.name.padEnd(8)} ${String(round).padStart(5)} ` +
+                            `${r.fps.toFixed(1).padStart(9)} ${r.msPerFrame.toFixed(3).padStart(9)} ` +
+                            `${r.firstFrameMs.toFixed(0).padStart(12)} ${r.minimalMs.toFixed(0).padStart(15)}`);
+            }
+            summary.push({ engine, mode: mode.name, version: results[0].version,
+                           fps: median(results.map((r) => r.fps)), ms: median(results.map((r) => r.msPerFrame)),
+                           first: median(results.map((r) => r.firstFrameMs)),
+                           minimal: median(results.map((r) => r.minimalMs)) });
         }
-        console.log(`${mode.name.padEnd(8)} median ${median(results.map((r) => r.fps)).toFixed(1).padStart(8)} ` +
-                    `${median(results.map((r) => r.msPerFrame)).toFixed(3).padStart(9)} ` +
-                    `${median(results.map((r) => r.firstFrameMs)).toFixed(0).padStart(8)}`);
-    }
+    console.log(`load average at the end: ${load()}`);
+    console.log(`\nmedians of ${rounds} rounds of ${seconds} s:`);
+    console.log("engine   mode      frames/s  ms/frame  first frame  minimal page  ratio  version");
+    for (const s of summary)
+        console.log(`${s.engine.padEnd(8)} ${s.mode.padEnd(8)} ${s.fps.toFixed(1).padStart(9)} ${s.ms.toFixed(3).padStart(9)} ` +
+                    `${s.first.toFixed(0).padStart(9)} ms ${s.minimal.toFixed(0).padStart(10)} ms ` +
+                    `${(s.first / s.minimal).toFixed(2).padStart(6)}  ${s.version}`);
 }
 
-main().catch((error) => {
-    console.error("web-frame-rate:", error);
-    browser.closeBrowser().finally(() => process.exit(1));
+main().then(() => process.exit(0), (error) => {
+    console.error("web-frame-rate:", error.message);
+    process.exit(1);
 });

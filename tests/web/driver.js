@@ -23,6 +23,10 @@ const engines = ["chromium", "firefox", "webkit"];
 // applicable there. Never a failure, never a pass.
 class NotApplicable extends Error {}
 
+// What went wrong in a browser or its driver, said in full in the message
+// (the engine's own words where it gave any): the runner prints no stack for it.
+class DriverError extends Error {}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const firstFrameTimeoutMs = 15000;
 const launchTimeoutMs = 25000;
@@ -68,7 +72,7 @@ function toUrl(fileOrUrl) {
 
 function needDisplay(engine) {
     if (!process.env.DISPLAY)
-        throw new Error(`${engine} needs an X display and DISPLAY is not set; run it under tools/with-xvfb`);
+        throw new DriverError(`${engine} needs an X display and DISPLAY is not set; run it under tools/with-xvfb`);
 }
 
 // The last few lines a process wrote, for the message when it fails.
@@ -106,7 +110,7 @@ class PageBase {
                 last = `an error: ${error.message.split("\n")[0]}`;
             }
             if (Date.now() >= end)
-                throw new Error(`${this.engine}: waited ${timeoutMs} ms for ${describe(fn)}` +
+                throw new DriverError(`${this.engine}: waited ${timeoutMs} ms for ${describe(fn)}` +
                                 `${arg === undefined ? "" : ` with ${JSON.stringify(arg)}`}; it gave ${last}`);
             await sleep(50);
         }
@@ -140,7 +144,7 @@ class PageBase {
             return { x: r.left, y: r.top, width: r.width, height: r.height, dpr: window.devicePixelRatio };
         }, selector);
         if (box === null)
-            throw new Error(`${this.engine}: no element ${selector} on the page`);
+            throw new DriverError(`${this.engine}: no element ${selector} on the page`);
         return box;
     }
 }
@@ -201,7 +205,7 @@ class PuppeteerBrowser {
         } catch (error) {
             this.removeProfile();
             live.delete(this);
-            throw new Error(`${this.engine} did not start (${options.executablePath}): ${error.message}`);
+            throw new DriverError(`${this.engine} did not start (${options.executablePath}): ${error.message}`);
         }
         this.version = await this.browser.version();
     }
@@ -308,7 +312,7 @@ class PuppeteerPage extends PageBase {
     async shootCanvas(file) {
         const canvas = await this.tab.$("#canvas");
         if (canvas === null)
-            throw new Error(`${this.engine}: the page has no #canvas`);
+            throw new DriverError(`${this.engine}: the page has no #canvas`);
         await canvas.screenshot({ path: file });
     }
 
@@ -335,7 +339,7 @@ function webkitKey(key) {
         return webkitKeys[key];
     if ([...key].length === 1)
         return key;
-    throw new Error(`webkit: no WebDriver key for "${key}"`);
+    throw new DriverError(`webkit: no WebDriver key for "${key}"`);
 }
 
 function freePort() {
@@ -385,7 +389,7 @@ class WebKitBrowser {
         for (;;) {
             if (failed !== null) {
                 live.delete(this);
-                throw new Error(`WebKitWebDriver did not start (${program}): ${failed}` +
+                throw new DriverError(`WebKitWebDriver did not start (${program}): ${failed}` +
                                 (this.output ? `\n${tail(this.output)}` : ""));
             }
             try {
@@ -395,7 +399,7 @@ class WebKitBrowser {
             } catch { /* not listening yet */ }
             if (Date.now() >= end) {
                 this.kill();
-                throw new Error(`WebKitWebDriver did not answer on ${this.base} within ${launchTimeoutMs / 1000} s` +
+                throw new DriverError(`WebKitWebDriver did not answer on ${this.base} within ${launchTimeoutMs / 1000} s` +
                                 (this.output ? `\n${tail(this.output)}` : ""));
             }
             await sleep(50);
@@ -413,18 +417,18 @@ class WebKitBrowser {
                 signal: AbortSignal.timeout(timeoutMs),
             });
         } catch (error) {
-            throw new Error(`webkit: ${method} ${route}: ${error.cause ? error.cause.message : error.message}`);
+            throw new DriverError(`webkit: ${method} ${route}: ${error.cause ? error.cause.message : error.message}`);
         }
         const text = await response.text();
         let answer;
         try {
             answer = JSON.parse(text);
         } catch {
-            throw new Error(`webkit: ${method} ${route}: HTTP ${response.status}: ${text.slice(0, 500)}`);
+            throw new DriverError(`webkit: ${method} ${route}: HTTP ${response.status}: ${text.slice(0, 500)}`);
         }
         if (!response.ok) {
             const v = answer.value || {};
-            throw new Error(`webkit: ${method} ${route}: ${v.error || response.status}: ${v.message || text}`);
+            throw new DriverError(`webkit: ${method} ${route}: ${v.error || response.status}: ${v.message || text}`);
         }
         return answer.value;
     }
@@ -448,7 +452,7 @@ class WebKitBrowser {
             session = await this.command("POST", "/session", { capabilities: { alwaysMatch: capabilities } },
                                          launchTimeoutMs);
         } catch (error) {
-            throw new Error(`MiniBrowser did not start: ${error.message}` + (this.output ? `\n${tail(this.output)}` : ""));
+            throw new DriverError(`MiniBrowser did not start: ${error.message}` + (this.output ? `\n${tail(this.output)}` : ""));
         }
         this.version = this.version || `${session.capabilities.browserName}/${session.capabilities.browserVersion}`;
         const page = new WebKitPage(this, `/session/${session.sessionId}`);
@@ -499,7 +503,7 @@ class WebKitPage extends PageBase {
                 break;
         }
         if (inner.width !== view.width || inner.height !== view.height || inner.dpr !== view.dpr)
-            throw new Error(`webkit: asked for a ${view.width} x ${view.height} view at ${view.dpr} device pixels ` +
+            throw new DriverError(`webkit: asked for a ${view.width} x ${view.height} view at ${view.dpr} device pixels ` +
                             `per CSS pixel, got ${inner.width} x ${inner.height} at ${inner.dpr}`);
     }
 
@@ -515,7 +519,7 @@ class WebKitPage extends PageBase {
             } catch (e) { fail(e); }`;
         const answer = await this.command("POST", "/execute/async", { script, args });
         if (answer && "thrown" in answer)
-            throw new Error(`webkit: evaluating ${describe(fn)}: ${answer.thrown}`);
+            throw new DriverError(`webkit: evaluating ${describe(fn)}: ${answer.thrown}`);
         return answer.value;
     }
 
@@ -607,7 +611,7 @@ class WebKitPage extends PageBase {
 //     then, rather than restarting when that page is opened).
 async function launch(engine, options = {}) {
     if (!engines.includes(engine))
-        throw new Error(`no engine "${engine}"; engines: ${engines.join(", ")}`);
+        throw new DriverError(`no engine "${engine}"; engines: ${engines.join(", ")}`);
     if (engine !== "chromium" && options.chromiumFlags && options.chromiumFlags.length > 0)
         throw new NotApplicable(`Chromium flags (${options.chromiumFlags.join(" ")}) mean nothing to ${engine}`);
     let backEnd;
@@ -629,4 +633,4 @@ async function launch(engine, options = {}) {
     };
 }
 
-module.exports = { engines, NotApplicable, launch, rgbPixels, startWatchdog, sleep };
+module.exports = { engines, NotApplicable, DriverError, launch, rgbPixels, startWatchdog, sleep };

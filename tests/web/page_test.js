@@ -104,7 +104,7 @@ main().then(async () => {
         console.log(`not applicable in ${engine}: ${error.message}`);
         process.exit(notApplicableStatus);
     }
-    console.error(error instanceof checks.CaseFailure ? `FAIL ${engine} ${caseName}: ${error.message}`
-                                                      : `FAIL ${engine} ${caseName}: ${error.stack || error}`);
+    const said = error instanceof checks.CaseFailure || error instanceof driver.DriverError;
+    console.error(`FAIL ${engine} ${caseName}: ${said ? error.message : error.stack || error}`);
     process.exit(1);
 });
