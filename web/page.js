@@ -215,13 +215,17 @@
     return { width: Math.round(width * ratio), height: Math.round(height * ratio) };
   }
 
-  // No larger than WebGL draws, at the same shape.
+  // No larger than WebGL draws, at the same shape. The limit is asked once,
+  // while the context is there (a lost one answers null).
+  var bufferLimit = null;
   function withinLimits(size) {
     var gl = Module.ctx;
-    if (!gl) return size;
-    var dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
-    var limit = Math.min(gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), dims[0], dims[1]);
-    var scale = Math.min(1, limit / size.width, limit / size.height);
+    if (bufferLimit === null && gl && !gl.isContextLost()) {
+      var dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
+      bufferLimit = Math.min(gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), dims[0], dims[1]);
+    }
+    if (bufferLimit === null) return size;
+    var scale = Math.min(1, bufferLimit / size.width, bufferLimit / size.height);
     return { width: Math.max(1, Math.floor(size.width * scale)), height: Math.max(1, Math.floor(size.height * scale)) };
   }
 
