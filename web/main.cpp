@@ -3,10 +3,17 @@
 // it shows (requestAnimationFrame), and each frame asks for the next one, so
 // the animation takes exactly one step per displayed frame. GLUT's idle
 // callback would be a 4 ms timer in the browser, faster than the screen.
-// Exit and failure reporting live in the page (shell.html).
+//
+// The page (page.js) reaches the program only through the calls below: the
+// keys it takes from the keyboard, the buttons and drags, each to the same
+// callback GLUT would call; the drawing buffer's new size to reshape; and the
+// next frame after drawing was paused. Exit and failure reporting live in the
+// page too.
 #include <GL/glut.h>
+#include <emscripten/emscripten.h>
 
 #include "frame.h"
+#include "keyboard.h"
 #include "window.h"
 
 namespace {
@@ -18,6 +25,15 @@ void displayAndRequestNext()
 }
 
 } // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void plonKeyboard(int key) { keyboard((unsigned char)key, 0, 0); }
+EMSCRIPTEN_KEEPALIVE void plonSpecialKey(int key) { specialKey(key, 0, 0); }
+EMSCRIPTEN_KEEPALIVE void plonReshape(int width, int height) { reshape(width, height); }
+EMSCRIPTEN_KEEPALIVE void plonResumeFrames() { glutPostRedisplay(); }
+
+} // extern "C"
 
 int main(int argc, char** argv)
 {

@@ -1,10 +1,14 @@
 // GL 1.x and GLU entry points of the web build, under GL's own names, so the
 // program's drawing code compiles unchanged. Immediate-mode calls feed the
 // CPU side; anything drawn in order against the geometry draws it first.
-// glGenTextures and glPixelStorei are Emscripten's own, straight to WebGL 2.
+// Whatever reaches the GPU is also written in the GPU record, so that a lost
+// context can be rebuilt; the program's texture names are the record's, each
+// standing for a WebGL texture that a restore replaces.
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <utility>
 
+#include "gpu_record.h"
 #include "matrices.h"
 #include "mipmaps.h"
 #include "primitives.h"
@@ -33,18 +37,22 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
 // Texturing is decided per vertex here, so turning it on or off needs no draw.
 void glEnable(GLenum cap)
 {
-    if (cap == GL_TEXTURE_2D)
+    if (cap == GL_TEXTURE_2D) {
         setTexturing(true);
-    else
+    } else {
+        recordEnable(cap, true);
         passEnable(cap, true);
+    }
 }
 
 void glDisable(GLenum cap)
 {
-    if (cap == GL_TEXTURE_2D)
+    if (cap == GL_TEXTURE_2D) {
         setTexturing(false);
-    else
+    } else {
+        recordEnable(cap, false);
         passEnable(cap, false);
+    }
 }
 
 // Front and back faces always share one mode here: the program never culls
@@ -57,9 +65,60 @@ void glPolygonMode(GLenum face, GLenum mode)
 
 void glClear(GLbitfield mask) { passClear(mask); }
 void glFlush() { passFlush(); }
-void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) { passViewport(x, y, width, height); }
-void glBindTexture(GLenum target, GLuint texture) { passBindTexture(target, texture); }
-void glTexParameteri(GLenum target, GLenum name, GLint value) { passTexParameteri(target, name, value); }
+
+// Set while the context is lost too (the page may reshape then): the record
+// keeps the latest for the restore.
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    recordViewport(x, y, width, height);
+    passViewport(x, y, width, height);
+}
+
+void glGenTextures(GLsizei n, GLuint* textures)
+{
+    for (GLsizei i = 0; i < n; i++)
+        textures[i] = recordNewTexture(createGpuTexture());
+}
+
+void glDeleteTextures(GLsizei n, const GLuint* textures)
+{
+    for (GLsizei i = 0; i < n; i++)
+        if (textures[i] != 0 && isTextureName(textures[i])) {
+            deleteGpuTexture(gpuTextureFor(textures[i]));
+            recordDeleteTexture(textures[i]);
+        }
+}
+
+// Only 2D textures are kept in the record: GL 1.x has no other kind that
+// WebGL has too. A name the program never asked for becomes a texture when
+// bound, as in GL.
+void glBindTexture(GLenum target, GLuint texture)
+{
+    if (target == GL_TEXTURE_2D) {
+        if (texture != 0 && !isTextureName(texture))
+            recordAdoptTexture(texture, createGpuTexture());
+        recordBindTexture(texture);
+    }
+    passBindTexture(target, gpuTextureFor(texture));
+}
+
+void glTexParameteri(GLenum target, GLenum name, GLint value)
+{
+    if (target == GL_TEXTURE_2D)
+        recordTexParameter(name, value);
+    passTexParameteri(target, name, value);
+}
+
+// The layer uploads its levels as packed rows whatever the program set; the
+// program's alignment is the one its pictures are read with. Other names go
+// to WebGL unrecorded, so a restore does not bring them back: the program
+// sets none.
+void glPixelStorei(GLenum name, GLint value)
+{
+    if (name == GL_UNPACK_ALIGNMENT)
+        recordUnpackAlignment(value);
+    setPixelStore(name, value);
+}
 
 // Bytes per pixel from GL's format names; 0 for what the layer does not take.
 static int bytesPerPixel(GLenum format, GLenum type)
@@ -79,9 +138,10 @@ GLint gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsi
     if (width < 1 || height < 1 || data == nullptr)
         return GLU_INVALID_VALUE;
     drawPendingBatch();   // geometry already issued samples the texture as it was
-    uploadMipmapLevels(buildMipmapLevels((const unsigned char*)data, width, height, bytes,
-                                         unpackAlignment(), maxTextureSize()),
-                       bytes);
+    std::vector<MipLevel> levels = buildMipmapLevels((const unsigned char*)data, width, height, bytes,
+                                                     recordedUnpackAlignment(), maxTextureSize());
+    uploadMipmapLevels(levels, bytes);
+    recordLevels(std::move(levels), bytes);
     return 0;
 }
 

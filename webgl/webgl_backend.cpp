@@ -1,13 +1,17 @@
 // WebGL 2 drawing for the GL layer. Vertices arrive already in clip space, so
 // one program serves everything: colour, times the skin texel where texturing
 // was on (GL_MODULATE). The texture bound at draw time is the one sampled.
+// Owns the shader program, vertex array and vertex buffer; after a lost
+// context is restored they are made anew, and the GPU record is replayed.
 #include "webgl_backend.h"
 
 #include <cstddef>
 #include <cstdio>
+#include <emscripten/emscripten.h>
 #include <webgl/webgl1.h>
 #include <webgl/webgl2.h>
 
+#include "gpu_record.h"
 #include "primitives.h"
 
 namespace {
@@ -45,7 +49,7 @@ void main()
 }
 )";
 
-GLuint program = 0;            // made on first draw
+GLuint program = 0;            // made on first draw, and on the first after a restore
 GLuint vertexArray = 0;
 GLuint vertexBuffer = 0;
 
@@ -114,7 +118,7 @@ void uploadMipmapLevels(const std::vector<MipLevel>& levels, int bytesPerPixel)
 {
     GLenum format = bytesPerPixel == 4 ? GL_RGBA : GL_RGB;
     GLint internalFormat = bytesPerPixel == 4 ? GL_RGBA8 : GL_RGB8;
-    GLint programAlignment = unpackAlignment();
+    GLint programAlignment = recordedUnpackAlignment();
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);   // the levels are packed rows
     for (size_t level = 0; level < levels.size(); level++) {
         const MipLevel& l = levels[level];
@@ -124,18 +128,30 @@ void uploadMipmapLevels(const std::vector<MipLevel>& levels, int bytesPerPixel)
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, programAlignment);
 }
 
-int unpackAlignment()
-{
-    GLint alignment = 4;
-    emscripten_glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    return alignment;
-}
-
 int maxTextureSize()
 {
     GLint size = 2048;
     emscripten_glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
     return size;
+}
+
+unsigned createGpuTexture()
+{
+    GLuint texture = 0;
+    emscripten_glGenTextures(1, &texture);
+    return texture;
+}
+
+void deleteGpuTexture(unsigned texture)
+{
+    drawPendingBatch();
+    GLuint name = texture;
+    emscripten_glDeleteTextures(1, &name);
+}
+
+void setPixelStore(unsigned name, int value)
+{
+    emscripten_glPixelStorei(name, value);
 }
 
 void passEnable(unsigned cap, bool on)
@@ -175,4 +191,50 @@ void passFlush()
 {
     drawPendingBatch();
     emscripten_glFlush();
+}
+
+namespace {
+
+void bindTexture2D(unsigned texture)
+{
+    emscripten_glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void texParameter2D(unsigned name, int value)
+{
+    emscripten_glTexParameteri(GL_TEXTURE_2D, name, value);
+}
+
+void enableOrDisable(unsigned cap, bool on)
+{
+    if (on)
+        emscripten_glEnable(cap);
+    else
+        emscripten_glDisable(cap);
+}
+
+void unpackAlignment(int alignment)
+{
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+const GpuCalls webglCalls = {createGpuTexture, bindTexture2D, uploadMipmapLevels, texParameter2D,
+                             enableOrDisable, emscripten_glViewport, unpackAlignment};
+
+} // namespace
+
+// The old context's objects went with it: the program, vertex array and
+// buffer are made again on the next draw, and the textures and state here.
+// The old WebGL texture names are not deleted: the restored context would
+// refuse objects of the lost one.
+//
+// The pending batch is kept. The page restores between frames, and every
+// frame ends in glFlush, so it is empty then; were it not, its vertices were
+// never drawn anywhere and belong in the new context.
+extern "C" EMSCRIPTEN_KEEPALIVE void plonRestoreGraphics()
+{
+    program = 0;
+    vertexArray = 0;
+    vertexBuffer = 0;
+    replayRecord(webglCalls);
 }

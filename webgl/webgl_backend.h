@@ -1,6 +1,7 @@
 // The WebGL 2 side of the GL layer: the one shader program and vertex buffer
-// (made on first use, once the page's context exists), drawing the pending
-// batch, and uploading mipmap levels. Only this unit calls WebGL.
+// (made on first use, once the page's context exists, and again after the
+// context is lost and restored), drawing the pending batch, uploading mipmap
+// levels, and the restore itself. Only this unit calls WebGL.
 #pragma once
 
 #include <vector>
@@ -9,8 +10,10 @@
 
 void drawPendingBatch();                  // one upload, one draw per run; empties the batch
 void uploadMipmapLevels(const std::vector<MipLevel>& levels, int bytesPerPixel);
-int unpackAlignment();                    // as the program last set it (4 by default)
 int maxTextureSize();
+unsigned createGpuTexture();              // a dead one (or 0) while the context is lost
+void deleteGpuTexture(unsigned texture);  // after the pending batch, which may sample it
+void setPixelStore(unsigned name, int value);   // no draw: it changes only later uploads
 
 // GL calls WebGL 2 has as they are, made after the pending batch is drawn.
 void passEnable(unsigned cap, bool on);
@@ -19,3 +22,8 @@ void passViewport(int x, int y, int width, int height);
 void passBindTexture(unsigned target, unsigned texture);
 void passTexParameteri(unsigned target, unsigned name, int value);
 void passFlush();
+
+// The page calls this, exported as _plonRestoreGraphics, once the browser has
+// restored a lost context and before the next frame: it makes again all the
+// layer had on the GPU (see gpu_record.h).
+extern "C" void plonRestoreGraphics();
