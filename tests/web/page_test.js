@@ -9,14 +9,14 @@
 // applicable in this engine.
 //
 // Each case is an async function of a context:
-//   engine, driver, pageFile
+//   engine, driver, pageFile, pageUrl (its file:// URL)
 //   launch(options)       driver.launch(engine, options); closed after the case
 //   openPage(view)        the page (view.url, or PAGE from disk) in a browser
 //                         launched once per case; view as browser.open's
 //   outFile(name), desktopShot(out, xdotoolKeys, { width, height }),
 //   comparePictures(a, b), matchesDesktop(page, keys, xdotoolKeys, size),
 //   nothingWentWrong(page), boxText(box), check(condition, message),
-//   CaseFailure, NotApplicable, sleep(ms)
+//   CaseFailure, NotApplicable, sleep(ms), maxDifferingShare (matchesDesktop's limit)
 "use strict";
 
 const fs = require("fs");
@@ -72,10 +72,11 @@ async function main() {
         return page;
     };
     const ctx = {
-        engine, driver, pageFile, launch, openPage,
+        engine, driver, pageFile, pageUrl: "file://" + path.resolve(pageFile), launch, openPage,
         outFile: checks.outFile, desktopShot: checks.desktopShot, comparePictures: checks.comparePictures,
         matchesDesktop: checks.matchesDesktop, nothingWentWrong: checks.nothingWentWrong, boxText: checks.boxText,
         check: checks.check, CaseFailure: checks.CaseFailure, NotApplicable: driver.NotApplicable, sleep: driver.sleep,
+        maxDifferingShare: checks.maxDifferingShare,
     };
     await cases[caseName](ctx);
     for (const browser of browsers)
