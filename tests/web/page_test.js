@@ -59,17 +59,22 @@ async function main() {
     checks.configure({ engine, caseName, desktopProgram, outDir });
     driver.startWatchdog(caseSeconds, `${engine} ${caseName}`);
 
+    // Every browser and page of the case, to report on and close at the end.
     const launch = async (options) => {
         const browser = await driver.launch(engine, options);
         browsers.push(browser);
+        const open = browser.open;
+        browser.open = async (...args) => {
+            const page = await open(...args);
+            pages.push(page);
+            return page;
+        };
         return browser;
     };
     let shared = null;
     const openPage = async ({ url = pageFile, ...view } = {}) => {
         shared = shared || await launch({ touch: view.touch });
-        const page = await shared.open(url, view);
-        pages.push(page);
-        return page;
+        return shared.open(url, view);
     };
     const ctx = {
         engine, driver, pageFile, pageUrl: "file://" + path.resolve(pageFile), launch, openPage,
@@ -84,6 +89,26 @@ async function main() {
             console.log(`(${browser.version})`);
 }
 
+// After a failure: how each page of the case stands (pages already closed
+// say nothing), and what it wrote on the console where the engine lets us read it.
+async function reportPages() {
+    for (const page of pages) {
+        const state = await Promise.race([
+            page.evaluate(() => ({
+                url: location.href, frames: plon.frames, ended: plon.ended, exitStatus: plon.exitStatus,
+                errors: plon.errors, status: (document.getElementById("status") || {}).textContent,
+            })).catch(() => null),
+            driver.sleep(5000).then(() => null),
+        ]);
+        if (state !== null)
+            console.log(`page ${state.url}: ${state.frames} frames, ${state.ended ? `ended with ${state.exitStatus}` : "running"}; ` +
+                        `status line "${state.status}"; errors ${JSON.stringify(state.errors)}`);
+        const lines = page.console();
+        if (lines !== null && lines.length > 0)
+            console.log("page console:\n  " + lines.slice(0, 20).join("\n  "));
+    }
+}
+
 async function closeAll() {
     pages.splice(0);
     for (const browser of browsers.splice(0))
@@ -95,16 +120,13 @@ main().then(async () => {
     console.log(`ok ${engine} ${caseName}`);
     process.exit(0);
 }, async (error) => {
-    for (const page of pages) {
-        const lines = page.console();
-        if (lines !== null && lines.length > 0)
-            console.log("page console:\n  " + lines.slice(0, 20).join("\n  "));
-    }
-    await closeAll();
     if (error instanceof driver.NotApplicable) {
+        await closeAll();
         console.log(`not applicable in ${engine}: ${error.message}`);
         process.exit(notApplicableStatus);
     }
+    await reportPages();
+    await closeAll();
     const said = error instanceof checks.CaseFailure || error instanceof driver.DriverError;
     console.error(`FAIL ${engine} ${caseName}: ${said ? error.message : error.stack || error}`);
     process.exit(1);
