@@ -221,10 +221,15 @@ class PuppeteerBrowser {
         const tab = await this.browser.newPage();
         const page = new PuppeteerPage(this, tab);
         this.pages.add(page);
-        await tab.setViewport({ width: view.width, height: view.height, deviceScaleFactor: view.dpr,
-                                ...(this.engine === "chromium" ? { hasTouch: view.touch } : {}) });
-        await tab.goto(toUrl(url), { waitUntil: "load", timeout: firstFrameTimeoutMs });
-        await page.waitForStart();
+        try {
+            await tab.setViewport({ width: view.width, height: view.height, deviceScaleFactor: view.dpr,
+                                    ...(this.engine === "chromium" ? { hasTouch: view.touch } : {}) });
+            await tab.goto(toUrl(url), { waitUntil: "load", timeout: firstFrameTimeoutMs });
+            await page.waitForStart();
+        } catch (error) {
+            await page.close();
+            throw error;
+        }
         return page;
     }
 
@@ -447,6 +452,7 @@ class WebKitBrowser {
                 binary: "/usr/bin/env", args: [`GDK_SCALE=${view.dpr}`, binary, "--automation"],
             };
         }
+        const browsersBefore = this.miniBrowsers();
         let session;
         try {
             session = await this.command("POST", "/session", { capabilities: { alwaysMatch: capabilities } },
@@ -455,12 +461,35 @@ class WebKitBrowser {
             throw new DriverError(`MiniBrowser did not start: ${error.message}` + (this.output ? `\n${tail(this.output)}` : ""));
         }
         this.version = this.version || `${session.capabilities.browserName}/${session.capabilities.browserVersion}`;
-        const page = new WebKitPage(this, `/session/${session.sessionId}`);
+        const started = this.miniBrowsers().filter((pid) => !browsersBefore.includes(pid));
+        const page = new WebKitPage(this, `/session/${session.sessionId}`, started.length === 1 ? started[0] : null);
         this.pages.add(page);
-        await page.setViewport(view);
-        await this.command("POST", `${page.session}/url`, { url: toUrl(url) }, firstFrameTimeoutMs + 5000);
-        await page.waitForStart();
+        try {
+            await page.setViewport(view);
+            await this.command("POST", `${page.session}/url`, { url: toUrl(url) }, firstFrameTimeoutMs + 5000);
+            page.focusWindow();
+            await page.waitForStart();
+        } catch (error) {
+            await page.close();
+            throw error;
+        }
         return page;
+    }
+
+    // The browsers the driver has started and that still run (one per session).
+    miniBrowsers() {
+        const children = [];
+        for (const entry of fs.readdirSync("/proc")) {
+            if (!/^\d+$/.test(entry))
+                continue;
+            try {
+                // pid (comm) state ppid ...: comm may hold spaces, the rest follows its ")".
+                const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+                if (Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]) === this.driver.pid)
+                    children.push(Number(entry));
+            } catch { /* gone meanwhile */ }
+        }
+        return children;
     }
 
     kill() {
@@ -481,10 +510,34 @@ class WebKitBrowser {
 }
 
 class WebKitPage extends PageBase {
-    constructor(owner, session) {
+    constructor(owner, session, pid) {
         super("webkit");
         this.owner = owner;
         this.session = session;
+        this.pid = pid;
+    }
+
+    // Gives the browser's window the keyboard focus, as a window manager does
+    // for the window a user opens: on an X server with no window manager the
+    // window never gets it, so the document never has focus (no :focus, no
+    // focus ring) although WebDriver's keys still reach it.
+    focusWindow() {
+        if (this.pid === null)
+            throw new DriverError("webkit: cannot tell which MiniBrowser this session started");
+        let windows = [];
+        try {
+            windows = execFileSync("xdotool", ["search", "--pid", String(this.pid), "--name", "^\\[Automation\\]"],
+                                   { stdio: ["ignore", "pipe", "ignore"], timeout: 5000 })
+                .toString().trim().split("\n").filter(Boolean);
+        } catch { /* none found: said below */ }
+        for (const id of windows) {
+            try {
+                execFileSync("xdotool", ["windowfocus", "--sync", id], { stdio: "ignore", timeout: 5000 });
+                return;
+            } catch { /* a window that takes no focus; the next */ }
+        }
+        throw new DriverError(`webkit: could not focus the window of MiniBrowser ${this.pid} ` +
+                              `(windows: ${windows.join(", ") || "none"})`);
     }
 
     command(method, route, body, timeoutMs) {
@@ -502,6 +555,9 @@ class WebKitPage extends PageBase {
             if (inner.width === view.width && inner.height === view.height)
                 break;
         }
+        if (inner.dpr === view.dpr && (inner.width > view.width || inner.height > view.height))
+            throw new NotApplicable(`MiniBrowser's window does not get smaller than a ${inner.width} x ` +
+                                    `${inner.height} view (asked for ${view.width} x ${view.height})`);
         if (inner.width !== view.width || inner.height !== view.height || inner.dpr !== view.dpr)
             throw new DriverError(`webkit: asked for a ${view.width} x ${view.height} view at ${view.dpr} device pixels ` +
                             `per CSS pixel, got ${inner.width} x ${inner.height} at ${inner.dpr}`);
