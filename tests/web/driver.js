@@ -181,7 +181,8 @@ const firefoxTouchPrefs = {
 class PuppeteerBrowser {
     constructor(engine, options) {
         this.engine = engine;
-        this.flags = options.chromiumFlags || [];
+        this.flags = (options.chromiumFlags || []).concat(options.webgl2 === false ? ["--disable-webgl2"] : []);
+        this.prefs = options.webgl2 === false ? { "webgl.enable-webgl2": false } : {};
         this.touch = false;
         this.pages = new Set();
         this.browser = null;
@@ -198,7 +199,7 @@ class PuppeteerBrowser {
             ? { ...common, executablePath: process.env.PLON_CHROMIUM || "/usr/bin/chromium", headless: true,
                 args: chromiumFlags.concat(this.flags) }
             : { ...common, browser: "firefox", executablePath: process.env.PLON_FIREFOX || "/usr/bin/firefox-esr",
-                headless: false, extraPrefsFirefox: touch ? firefoxTouchPrefs : {} };
+                headless: false, extraPrefsFirefox: { ...this.prefs, ...(touch ? firefoxTouchPrefs : {}) } };
         live.add(this);
         try {
             this.browser = await puppeteer.launch(options);
@@ -371,7 +372,9 @@ function miniBrowser() {
 }
 
 class WebKitBrowser {
-    constructor() {
+    constructor(options) {
+        // WebKitGTK cannot turn off WebGL 2 alone: without it, no WebGL at all.
+        this.browserArgs = options.webgl2 === false ? ["--enable-webgl=false"] : [];
         this.engine = "webkit";
         this.driver = null;
         this.output = "";
@@ -444,12 +447,12 @@ class WebKitBrowser {
         if (!Number.isInteger(view.dpr) || view.dpr < 1)
             throw new NotApplicable(`WebKitGTK scales its windows by whole numbers only, not ${view.dpr}`);
         const capabilities = {};
-        if (view.dpr !== 1) {
+        if (view.dpr !== 1 || this.browserArgs.length > 0) {
             const binary = miniBrowser();
             if (binary === null)
-                throw new NotApplicable("no MiniBrowser found to start at another device pixel ratio");
+                throw new NotApplicable("no MiniBrowser found to start with a device pixel ratio or options");
             capabilities["webkitgtk:browserOptions"] = {
-                binary: "/usr/bin/env", args: [`GDK_SCALE=${view.dpr}`, binary, "--automation"],
+                binary: "/usr/bin/env", args: [`GDK_SCALE=${view.dpr}`, binary, "--automation", ...this.browserArgs],
             };
         }
         const browsersBefore = this.miniBrowsers();
@@ -663,6 +666,8 @@ class WebKitPage extends PageBase {
 // each, with touch emulation if view.touch, once the program has drawn its
 // first frame (or has ended, or could not start).
 //   options.chromiumFlags: extra command-line flags, Chromium only.
+//   options.webgl2: false starts the browser without WebGL 2 (in WebKit,
+//     which cannot turn it off alone, without any WebGL).
 //   options.touch: the first page will want touch (Firefox starts with it
 //     then, rather than restarting when that page is opened).
 async function launch(engine, options = {}) {
@@ -673,7 +678,7 @@ async function launch(engine, options = {}) {
     let backEnd;
     if (engine === "webkit") {
         needDisplay(engine);
-        backEnd = new WebKitBrowser();
+        backEnd = new WebKitBrowser(options);
         await backEnd.start();
     } else {
         if (engine === "firefox")
