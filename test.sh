@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test through CTest,
 # first in build/, then again with AddressSanitizer and UBSan in build-asan/,
-# then the web page's tests in build-web/ (Emscripten, headless Chromium).
+# then the web page's tests in build-web/ (Emscripten; Chromium, Firefox and
+# WebKit).
 # Installs the Debian/Ubuntu packages it needs first. Tests that need a display
 # start their own virtual X server. Exits non-zero if anything fails.
 #   ./test.sh        (PLON_JOBS sets the build's parallel jobs)
@@ -35,8 +36,8 @@ suite build
 export UBSAN_OPTIONS=print_stacktrace=1
 suite build-asan -DPLON_SANITIZE=ON
 
-# The web page (Emscripten) in headless Chromium; the tests compare its
-# pictures with the desktop program just built in build/.
+# The web page (Emscripten) in Chromium, Firefox and WebKit; the tests compare
+# its pictures with the desktop program just built in build/.
 echo "=== build-web: build"
 if ! emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPLON_WERROR=ON -DPLON_TESTS=ON \
         -DPLON_DESKTOP_PROGRAM="$PWD/build/bin/dancing-plon" ||
