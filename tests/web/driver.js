@@ -187,7 +187,6 @@ class PuppeteerBrowser {
         this.pages = new Set();
         this.browser = null;
         this.profile = null;
-        this.output = "";
     }
 
     async start(touch) {
@@ -206,7 +205,8 @@ class PuppeteerBrowser {
         } catch (error) {
             this.removeProfile();
             live.delete(this);
-            throw new DriverError(`${this.engine} did not start (${options.executablePath}): ${error.message}`);
+            const said = error.message.replace(/\n*TROUBLESHOOTING: \S+\n*/, "\n").trimEnd();
+            throw new DriverError(`${this.engine} did not start (${options.executablePath}): ${said}`);
         }
         this.version = await this.browser.version();
     }
