@@ -303,11 +303,10 @@ const cases = {
     },
 
     // With WebGL 2 turned off the page says so where the canvas was, and what
-    // to do; the program does not start, so there is no exit status.
+    // to do; the program does not start, so there is no exit status. (WebKit
+    // can only turn WebGL off as a whole.)
     async no_webgl2_says_so(ctx) {
-        if (ctx.engine !== "chromium")
-            throw new ctx.NotApplicable("only Chromium can be started with WebGL 2 turned off (--disable-webgl2)");
-        const browser = await ctx.launch({ chromiumFlags: ["--disable-webgl2"] });
+        const browser = await ctx.launch({ webgl2: false });
         const page = await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: false });
         await ctx.sleep(500);
         const seen = await page.evaluate(() => ({
@@ -348,10 +347,17 @@ const cases = {
 
         await page.evaluate(() => window.loseContextForTest.restoreContext());
         await page.waitFor(() => !plon.contextLost && plon.contextRestores === 1, null, 5000);
+        // The legs swing there and back, so two pictures either side of a turn
+        // can be alike: the walk goes on if any of a few later ones differs.
         await page.waitForFrames(10);
         const a = await shoot(ctx, page, "walking-after-restore");
-        await page.waitForFrames(10);
-        const legs = changed(ctx, a, await shoot(ctx, page, "walking-later"), 50, "the walk after the restore");
+        let legs = null;
+        for (let attempt = 0; attempt < 3 && legs === null; attempt++) {
+            await page.waitForFrames(7);
+            const result = ctx.comparePictures(a, await shoot(ctx, page, "walking-later"));
+            if (result.differing >= 50) legs = result.box;
+        }
+        ctx.check(legs !== null, "the legs did not move after the restore");
         ctx.check(legs.top >= legsTop, `after the restore, pixels changed above the legs: y from ${legs.top}`);
 
         await page.press("w");   // the legs settle to rest
@@ -401,11 +407,7 @@ const cases = {
         await page.waitFor(() => plon.ended, null, 5000);
         await audit(page, "after Escape");
         await browser.close();
-        if (ctx.engine !== "chromium") {
-            console.log(`the page without WebGL 2: not applicable in ${ctx.engine} (only Chromium can turn WebGL 2 off)`);
-            return;
-        }
-        browser = await ctx.launch({ chromiumFlags: ["--disable-webgl2"] });
+        browser = await ctx.launch({ webgl2: false });
         await audit(await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: false }), "without WebGL 2");
         await browser.close();
     },
