@@ -16,6 +16,12 @@ const armRows = { top: 60, bottom: 200 };
 
 const stillFrames = 6;            // frames for a key's effect to show and the floor's lag to settle
 
+// The middle of an element, in CSS pixels of the viewport.
+async function centreOf(page, selector) {
+    const box = await page.boxOf(selector);
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
 async function shoot(ctx, page, name) {
     await page.shootCanvas(ctx.outFile(name));
     return ctx.driver.rgbPixels(ctx.outFile(name));
@@ -118,10 +124,7 @@ const cases = {
         const browser = await ctx.launch();
         const page = await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: true });
         const tap = async (key) => {
-            const at = await page.evaluate((k) => {
-                const r = document.querySelector(`#controls button[data-key="${k}"]`).getBoundingClientRect();
-                return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-            }, key);
+            const at = await centreOf(page, `#controls button[data-key="${key}"]`);
             await page.tap(at.x, at.y);
             await page.waitForFrames(stillFrames);
         };
@@ -174,7 +177,7 @@ const cases = {
         const end = await page.evaluate(() => ({ status: plon.exitStatus, failure: !document.getElementById("failure").hidden }));
         ctx.check(end.status === 1, `the quit button: exit status ${end.status}`);
         ctx.check(!end.failure, "the quit button: the failure box shows");
-        ctx.check((await page.errors()).length === 0, `the page recorded errors: ${await page.errors()}`);
+        await ctx.nothingWentWrong(page);
         await browser.close();
     },
 
@@ -185,10 +188,7 @@ const cases = {
         const page = await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: true });
         await page.waitForFrames(stillFrames);
         const start = await shoot(ctx, page, "start");
-        const middle = await page.evaluate(() => {
-            const r = document.getElementById("canvas").getBoundingClientRect();
-            return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-        });
+        const middle = await centreOf(page, "#canvas");
         const drags = [
             { what: "a finger dragged 95 px right", by: { x: 95, y: 0 }, touch: true, undo: ["ArrowLeft", 3] },
             { what: "a mouse dragged 65 px up", by: { x: 0, y: -65 }, touch: false, undo: ["ArrowDown", 2] },
@@ -207,15 +207,15 @@ const cases = {
                         `${drag.what}, then ${drag.undo.join(" ")} presses`);
         }
 
-        const button = await page.evaluate(() => {
-            const r = document.querySelector('#controls button[data-key="ArrowLeft"]').getBoundingClientRect();
-            return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-        });
+        const button = await centreOf(page, '#controls button[data-key="ArrowLeft"]');
         await page.touchHold(button.x, button.y, 1200);
         await page.press("ArrowRight");
         await page.waitForFrames(stillFrames);
         // One step back from a single step would be the start again.
         changed(ctx, start, await shoot(ctx, page, "held"), 500, "holding turn left for 1.2 s, then one step right");
+        // GLUT would cancel the touches from a passive listener, which the
+        // browser refuses on its console.
+        await ctx.nothingWentWrong(page);
         await browser.close();
     },
 
@@ -276,7 +276,7 @@ const cases = {
         const kept = ctx.comparePictures(last, after);
         ctx.check(kept.share <= ctx.maxDifferingShare && kept.litB > 1000,
                   `the canvas did not keep the last picture: ${kept.differing} pixels differ, ${kept.litB} lit`);
-        ctx.check((await page.errors()).length === 0, `the page recorded errors: ${await page.errors()}`);
+        await ctx.nothingWentWrong(page);
         await browser.close();
     },
 
@@ -322,7 +322,7 @@ const cases = {
         ctx.check(seen.notStarted !== null, "plon.notStarted records no reason");
         ctx.check(seen.status === null && seen.frames === 0 && !seen.failure,
                   `exit status ${seen.status}, ${seen.frames} frames, failure box ${seen.failure ? "shown" : "hidden"}`);
-        ctx.check((await page.errors()).length === 0, `the page recorded errors: ${await page.errors()}`);
+        await ctx.nothingWentWrong(page);
         await browser.close();
     },
 
@@ -363,6 +363,8 @@ const cases = {
         await page.press("w");   // the legs settle to rest
         await page.waitForFrames(90);
         await ctx.matchesDesktop(page, [], []);
+        // The browser may say on its console that it lost the context; the
+        // page itself must have met no error.
         ctx.check((await page.errors()).length === 0, `the page recorded errors: ${await page.errors()}`);
         await browser.close();
     },

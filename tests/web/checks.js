@@ -117,6 +117,6 @@ async function nothingWentWrong(page) {
 }
 
 module.exports = {
-    CaseFailure, check, configure, outFile, comparePictures, percent, boxText, desktopShot, matchesDesktop,
-    nothingWentWrong, channelTolerance, maxDifferingShare, litLevel,
+    CaseFailure, check, configure, outFile, comparePictures, boxText, desktopShot, matchesDesktop,
+    nothingWentWrong, maxDifferingShare,
 };

@@ -284,9 +284,6 @@ class PuppeteerPage extends PageBase {
             await this.tab.keyboard.up("Shift");
     }
 
-    keyDown(key) { return this.tab.keyboard.down(key); }
-    keyUp(key) { return this.tab.keyboard.up(key); }
-
     tap(x, y) { return this.tab.touchscreen.tap(x, y); }
 
     async drag(from, to, { touch = false, steps = 10 } = {}) {
@@ -321,8 +318,6 @@ class PuppeteerPage extends PageBase {
             throw new DriverError(`${this.engine}: the page has no #canvas`);
         await canvas.screenshot({ path: file });
     }
-
-    shootView(file) { return this.tab.screenshot({ path: file }); }
 
     async close() {
         this.owner.pages.delete(this);
@@ -602,9 +597,6 @@ class WebKitPage extends PageBase {
             ...(shift ? [{ type: "keyUp", value: shiftKey }] : []),
         ]);
     }
-
-    keyDown(key) { return this.keyActions([{ type: "keyDown", value: webkitKey(key) }]); }
-    keyUp(key) { return this.keyActions([{ type: "keyUp", value: webkitKey(key) }]); }
 
     noTouch() {
         throw new NotApplicable("WebKitGTK's WebDriver has no touch input (touch pointers arrive as a mouse)");
