@@ -7,8 +7,8 @@
 // The page (page.js) reaches the program only through the calls below: the
 // keys it takes from the keyboard, the buttons and drags, each to the same
 // callback GLUT would call; the drawing buffer's new size to reshape; and the
-// next frame after drawing was paused. Exit and failure reporting live in the
-// page too.
+// next frame after drawing was paused; and the start itself. Exit and failure
+// reporting live in the page too.
 #include <GL/glut.h>
 #include <emscripten/emscripten.h>
 
@@ -33,13 +33,19 @@ EMSCRIPTEN_KEEPALIVE void plonSpecialKey(int key) { specialKey(key, 0, 0); }
 EMSCRIPTEN_KEEPALIVE void plonReshape(int width, int height) { reshape(width, height); }
 EMSCRIPTEN_KEEPALIVE void plonResumeFrames() { glutPostRedisplay(); }
 
-} // extern "C"
-
-int main(int argc, char** argv)
+// The page starts the program with this call once the WebAssembly is ready,
+// and sees how a failed start ended (exit() arrives there as the thrown
+// ExitStatus), whatever the toolchain's own exit hooks do. It returns by
+// unwinding out of glutMainLoop, the frames then run on their own.
+EMSCRIPTEN_KEEPALIVE void plonStart()
 {
+    char name[] = "dancing-plon";
+    char* argv[] = { name, nullptr };
+    int argc = 1;
     glutInit(&argc, argv);
     openWindow();
     glutDisplayFunc(displayAndRequestNext);
     glutMainLoop();
-    return 0;
 }
+
+} // extern "C"

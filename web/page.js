@@ -58,6 +58,21 @@
     }
   }
 
+  // Every call into the program that may end it: exit() comes out of it as the
+  // thrown ExitStatus, whatever the toolchain's own exit hooks do, and is the
+  // program's end; anything else thrown ends it with an error.
+  function callProgram(call) {
+    try {
+      call();
+    } catch (thrown) {
+      if (thrown === "unwind") return;   // the main loop, left to run on its own
+      if (thrown && thrown.name === "ExitStatus")
+        programEnded(thrown.status);
+      else
+        programEnded(null, String(thrown));
+    }
+  }
+
   // ---- The program's keys -----------------------------------------------------
 
   // The keys the program takes, by the names the page uses for them, with the
@@ -77,19 +92,16 @@
 
   // The one way in for every input: the key goes to the program's keyboard or
   // special-key callback, as GLUT would call it. Escape ends the program with
-  // exit(), which arrives here as the thrown ExitStatus; the status line has
-  // already said so.
+  // exit(), which arrives here as the thrown ExitStatus.
   function giveKey(name) {
     if (!running()) return;
     var key = programKeys[name];
-    try {
+    callProgram(function () {
       if (key.special)
         Module._plonSpecialKey(key.code);
       else
         Module._plonKeyboard(key.code);
-    } catch (thrown) {
-      if (!(thrown && thrown.name === "ExitStatus")) throw thrown;
-    }
+    });
   }
 
   // The program's name for a key event, or null. Letters are read as GLUT
@@ -354,18 +366,15 @@
       frameStart = performance.now();
     },
     postMainLoop: function () { frameDrawn(performance.now() - frameStart); },
-    // Every exit of the program passes here: exit(), a failed start, or an
-    // exception that ended it.
-    quit: function (status, thrown) {
-      var isExit = thrown && thrown.name === "ExitStatus";
-      programEnded(status, isExit ? null : String(thrown));
-      throw thrown;
+    // The page starts the program itself, so that a start that ends (the
+    // picture cannot be loaded) ends through callProgram like everything else.
+    onRuntimeInitialized: function () {
+      if (plon.notStarted === null) callProgram(function () { Module._plonStart(); });
     },
     onAbort: function (what) { programEnded(null, String(what)); },
   };
 
   if (!webgl2Offered()) {
-    Module.noInitialRun = true;
     plon.notStarted = "no WebGL 2";
     document.getElementById("unsupported").hidden = false;
     disableProgramButtons();
