@@ -332,6 +332,12 @@
     showStatus("Running.");
   }
   document.getElementById("restart").addEventListener("click", function () { location.reload(); });
+  // For the tests: the graphics taken away and given back (WEBGL_lose_context)
+  // on whichever thread the program draws.
+  plon.forTests = {
+    loseGraphics: function () { send({ type: "loseGraphicsForTest" }); },
+    restoreGraphics: function () { send({ type: "restoreGraphicsForTest" }); },
+  };
 
   // ---- No WebGL 2 ----------------------------------------------------------------------
 
@@ -436,6 +442,7 @@
     plon.thread = "main";
     send = null;
     var script = document.createElement("script");
+    script.setAttribute("data-started-by", "page");
     script.textContent = programSource();
     document.body.appendChild(script);
     var handle = plonRunProgram(canvas, onReport);

@@ -14,7 +14,11 @@
 #include "gpu_record.h"
 #include "primitives.h"
 
-extern "C" int plon_parallel_shader_compile();   // window_library.js
+extern "C" {
+// window_library.js
+int plon_parallel_shader_compile();
+void plon_window_context_restored();
+}
 
 namespace {
 
@@ -278,6 +282,7 @@ const GpuCalls webglCalls = {createGpuTexture, bindTexture2D, uploadMipmapLevels
 // never drawn anywhere and belong in the new context.
 extern "C" EMSCRIPTEN_KEEPALIVE void plonRestoreGraphics()
 {
+    plon_window_context_restored();
     program = 0;
     programReady = false;
     vertexArray = 0;

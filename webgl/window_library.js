@@ -9,7 +9,9 @@ mergeInto(LibraryManager.library, {
       majorVersion: 2, minorVersion: 0,
       alpha: !!alpha, depth: !!depth, stencil: !!stencil, antialias: !!antialias,
     };
-    var handle = Module['canvas'] ? GL.createContext(Module['canvas'], attributes) : 0;
+    // A browser with WebGL turned off may not even name its interfaces.
+    var offered = typeof WebGL2RenderingContext != 'undefined' && typeof WebGLRenderingContext != 'undefined';
+    var handle = offered && Module['canvas'] ? GL.createContext(Module['canvas'], attributes) : 0;
     if (!handle) {
       // Nothing of the program can run without it: the host says so on the page.
       var none = new Error('no WebGL 2 context');
@@ -25,6 +27,11 @@ mergeInto(LibraryManager.library, {
 
   plon_window_request_frame: function() {
     Module['plonRequestFrame']();
+  },
+
+  // A restored context has none of the extensions asked for before.
+  plon_window_context_restored: function() {
+    Module['parallelShaderCompile'] = !!GLctx.getExtension('KHR_parallel_shader_compile');
   },
 
   plon_parallel_shader_compile: function() {
