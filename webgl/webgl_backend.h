@@ -1,7 +1,8 @@
 // The WebGL 2 side of the GL layer: the one shader program and vertex buffer
 // (made when the window's context is created, and again after the context is
 // lost and restored), drawing the pending batch, uploading mipmap
-// levels, and the restore itself. Only this unit calls WebGL.
+// levels, and the restore itself. Only this unit calls WebGL (the window
+// layer makes the context).
 #pragma once
 
 #include <vector>
