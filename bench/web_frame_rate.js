@@ -1,8 +1,11 @@
 // The page's frame rate and its own milliseconds of work per frame in each
 // browser engine, round by round in fresh browsers, and its first frame next
 // to that of a page that only clears a WebGL 2 canvas (minimal-webgl2.html) in
-// the same engine. In Chromium also with its frame limit off. Prints every
-// round, then the medians. Run through bench/web-frame-rate.sh.
+// the same engine. In Chromium also with its frame limit off. Also where the
+// program ran (a worker or the main thread), the main thread's longest task
+// after the first paint and the main thread's work per frame (the page's own,
+// plus the program's where it runs there). Prints every round, then the
+// medians. Run through bench/web-frame-rate.sh.
 //   node web_frame_rate.js PAGE ROUNDS SECONDS ENGINE[,ENGINE...]
 "use strict";
 
@@ -15,6 +18,35 @@ const [page, rounds, seconds, engineList] =
 const engines = engineList.split(",");
 const minimalPage = path.join(__dirname, "minimal-webgl2.html");
 const warmupFrames = 60;
+const probeSeconds = 5;
+
+// The main thread's longest task, seen as the longest gap between the ticks
+// of a chain of zero-delay timers (4 ms apart when the thread is free),
+// counted from the first contentful paint for `probeSeconds`; in Chromium its
+// long tasks too. Run before the page's own scripts where the engine can
+// (Chromium, Firefox); WebKit's driver cannot, so there it starts after the
+// first frame.
+function mainThreadProbe(seconds) {
+    const probe = window.mainThreadProbe = { longestGapMs: 0, longTasks: [], from: null };
+    let last = null;
+    function tick() {
+        const now = performance.now();
+        const paint = performance.getEntriesByName("first-contentful-paint")[0];
+        if (probe.from === null && (paint || document.readyState === "complete" && typeof plon === "object" && plon.frames > 0))
+            probe.from = paint ? paint.startTime : now;
+        if (probe.from !== null && last !== null && last >= probe.from)
+            probe.longestGapMs = Math.max(probe.longestGapMs, now - last);
+        last = now;
+        if (probe.from === null || now - probe.from < seconds * 1000)
+            setTimeout(tick, 0);
+    }
+    setTimeout(tick, 0);
+    if (typeof PerformanceObserver === "function" && (PerformanceObserver.supportedEntryTypes || []).includes("longtask"))
+        new PerformanceObserver((list) => {
+            for (const entry of list.getEntries())
+                probe.longTasks.push({ start: entry.startTime, duration: entry.duration });
+        }).observe({ type: "longtask" });
+}
 
 const modes = [
     { name: "paced", flags: [] },
@@ -42,17 +74,33 @@ async function firstFrame(engine, flags, file) {
 async function measure(engine, flags) {
     const browser = await driver.launch(engine, { chromiumFlags: flags });
     try {
-        const tab = await browser.open(page);
+        const early = engine !== "webkit";
+        const tab = await browser.open(page, early ? { beforeLoad: `(${mainThreadProbe})(${probeSeconds})` } : {});
+        if (!early)
+            await tab.evaluate(`(${mainThreadProbe})(${probeSeconds})`);
         const firstFrameMs = await tab.evaluate(() => plon.firstFrameAt);
         await tab.waitForFrames(warmupFrames, 60000);
-        const start = await tab.evaluate(() => ({ frames: plon.frames, ms: plon.frameMs, at: performance.now() }));
+        const state = () => tab.evaluate(() => ({ frames: plon.frames, ms: plon.frameMs, pageMs: plon.pageMs,
+                                                  at: performance.now(), ended: plon.ended, thread: plon.thread }));
+        const start = await state();
         await driver.sleep(seconds * 1000);
-        const end = await tab.evaluate(() => ({ frames: plon.frames, ms: plon.frameMs, at: performance.now(), ended: plon.ended }));
+        const end = await state();
         if (end.ended)
             throw new Error("the program ended during the measurement");
+        await tab.waitFor(() => window.mainThreadProbe.from !== null &&
+                          performance.now() - window.mainThreadProbe.from >= 5000, undefined, 30000);
+        const probe = await tab.evaluate(() => window.mainThreadProbe);
+        const paintAt = probe.from;
         const frames = end.frames - start.frames;
+        const pageMs = end.pageMs - start.pageMs;
+        const programMs = end.ms - start.ms;
         const version = browser.version;
-        return { fps: frames * 1000 / (end.at - start.at), msPerFrame: (end.ms - start.ms) / frames, firstFrameMs, version };
+        return {
+            fps: frames * 1000 / (end.at - start.at), msPerFrame: programMs / frames, firstFrameMs, version,
+            thread: end.thread, longestTaskMs: probe.longestGapMs, from: early ? "paint" : "first frame",
+            longTasks: probe.longTasks.filter((t) => t.start + t.duration > paintAt),
+            mainMsPerFrame: (pageMs + (end.thread === "main" ? programMs : 0)) / frames,
+        };
     } finally {
         await browser.close();
     }
@@ -61,7 +109,8 @@ async function measure(engine, flags) {
 async function main() {
     driver.startWatchdog(engines.length * modes.length * rounds * (seconds + 120), "web-frame-rate");
     console.log(`load average at the start: ${load()}`);
-    console.log("engine   mode     round  frames/s  ms/frame  first frame  minimal page's  (ms after opening)");
+    console.log("engine   mode     round  frames/s  ms/frame  first frame  minimal page's  (ms after opening)  " +
+                "thread  longest main task  main ms/frame  long tasks");
     const summary = [];
     for (const engine of engines)
         for (const mode of modes) {
@@ -74,20 +123,26 @@ async function main() {
                 results.push(r);
                 console.log(`${engine.padEnd(8)} ${mode.name.padEnd(8)} ${String(round).padStart(5)} ` +
                             `${r.fps.toFixed(1).padStart(9)} ${r.msPerFrame.toFixed(3).padStart(9)} ` +
-                            `${r.firstFrameMs.toFixed(0).padStart(12)} ${r.minimalMs.toFixed(0).padStart(15)}`);
+                            `${r.firstFrameMs.toFixed(0).padStart(12)} ${r.minimalMs.toFixed(0).padStart(15)}` +
+                            `${"".padStart(20)}${r.thread.padEnd(7)} ${r.longestTaskMs.toFixed(0).padStart(6)} ms (${r.from}) ` +
+                            `${r.mainMsPerFrame.toFixed(3).padStart(9)}  ${JSON.stringify(r.longTasks.map((t) => Math.round(t.duration)))}`);
             }
             summary.push({ engine, mode: mode.name, version: results[0].version,
                            fps: median(results.map((r) => r.fps)), ms: median(results.map((r) => r.msPerFrame)),
                            first: median(results.map((r) => r.firstFrameMs)),
-                           minimal: median(results.map((r) => r.minimalMs)) });
+                           minimal: median(results.map((r) => r.minimalMs)), thread: results[0].thread,
+                           longest: median(results.map((r) => r.longestTaskMs)), from: results[0].from,
+                           main: median(results.map((r) => r.mainMsPerFrame)) });
         }
     console.log(`load average at the end: ${load()}`);
     console.log(`\nmedians of ${rounds} rounds of ${seconds} s:`);
-    console.log("engine   mode      frames/s  ms/frame  first frame  minimal page  ratio  version");
+    console.log("engine   mode      frames/s  ms/frame  first frame  minimal page  ratio  thread  " +
+                "longest main task       main ms/frame  version");
     for (const s of summary)
         console.log(`${s.engine.padEnd(8)} ${s.mode.padEnd(8)} ${s.fps.toFixed(1).padStart(9)} ${s.ms.toFixed(3).padStart(9)} ` +
                     `${s.first.toFixed(0).padStart(9)} ms ${s.minimal.toFixed(0).padStart(10)} ms ` +
-                    `${(s.first / s.minimal).toFixed(2).padStart(6)}  ${s.version}`);
+                    `${(s.first / s.minimal).toFixed(2).padStart(6)}  ${s.thread.padEnd(6)}  ` +
+                    `${s.longest.toFixed(0).padStart(5)} ms (${s.from.padEnd(11)}) ${s.main.toFixed(3).padStart(9)}  ${s.version}`);
 }
 
 main().then(() => process.exit(0), (error) => {

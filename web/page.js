@@ -1,17 +1,37 @@
-// The page's own script, run before the program starts: it hands the program
-// its keys (from the keyboard, the buttons and drags on the canvas, all by one
-// path), sizes the drawing buffer to the canvas box in device pixels, keeps
-// the status line, and says plainly what went wrong when something does.
-// Everything it knows sits in `plon` (set up at the top of the page); the
-// program's settings in the global `Module`, where Emscripten's code finds them.
+// The page's own script. It starts the program once the page has painted: in
+// a worker given the canvas (transferControlToOffscreen), so the program's
+// work leaves this thread free, or here on the main thread where a worker
+// cannot draw WebGL 2 (or the address asks for it with ?thread=main). Either
+// way the program's host (runner.js) takes the same messages and sends the
+// same reports. The page hands the program its keys (from the keyboard, the
+// buttons and drags on the canvas, all by one path), tells it the canvas box
+// in device pixels, keeps the status line, and says plainly what went wrong
+// when something does. Everything it knows sits in `plon` (set up at the top
+// of the page).
 (function page() {
   "use strict";
 
   var canvas = document.getElementById("canvas");
+  var send = null;     // a message to the program, once it is started
+  var worker = null;   // the program's worker, where it runs in one
+
+  // The page's own work on this thread, in milliseconds (plon.pageMs).
+  function timed(fn) {
+    return function () {
+      var start = performance.now();
+      try {
+        return fn.apply(this, arguments);
+      } finally {
+        plon.pageMs += performance.now() - start;
+      }
+    };
+  }
 
   // How long the page waits for a lost graphics context to come back before it
   // offers to start the program again.
   var contextReturnWaitMs = 5000;
+  // The longest the program waits for the page's first paint to be reported.
+  var paintWaitMs = 10000;
   // A drag on the canvas gives one turn or tilt step per this many CSS pixels.
   var dragStepPx = 30;
   // A held turn or tilt button repeats like a held key.
@@ -58,21 +78,6 @@
     }
   }
 
-  // Every call into the program that may end it: exit() comes out of it as the
-  // thrown ExitStatus, whatever the toolchain's own exit hooks do, and is the
-  // program's end; anything else thrown ends it with an error.
-  function callProgram(call) {
-    try {
-      call();
-    } catch (thrown) {
-      if (thrown === "unwind") return;   // the main loop, left to run on its own
-      if (thrown && thrown.name === "ExitStatus")
-        programEnded(thrown.status);
-      else
-        programEnded(null, String(thrown));
-    }
-  }
-
   // ---- The program's keys -----------------------------------------------------
 
   // The keys the program takes, by the names the page uses for them, with the
@@ -91,17 +96,12 @@
   };
 
   // The one way in for every input: the key goes to the program's keyboard or
-  // special-key callback, as GLUT would call it. Escape ends the program with
-  // exit(), which arrives here as the thrown ExitStatus.
+  // special-key callback, as GLUT would call it, between two frames. Escape
+  // ends the program with exit(), which its host reports as its end.
   function giveKey(name) {
     if (!running()) return;
     var key = programKeys[name];
-    callProgram(function () {
-      if (key.special)
-        Module._plonSpecialKey(key.code);
-      else
-        Module._plonKeyboard(key.code);
-    });
+    send({ type: "key", special: key.special, code: key.code });
   }
 
   // The program's name for a key event, or null. Letters are read as GLUT
@@ -120,26 +120,15 @@
     return name !== null && programKeys.hasOwnProperty(name) ? name : null;
   }
 
-  // Registered before GLUT's own listeners (which would take nearly every key
-  // and cancel what the browser does with it), so GLUT never sees a key: the
-  // page gives the program its own keys and leaves every other to the browser.
+  // The page gives the program its own keys and leaves every other to the browser.
   function onKeyDown(event) {
-    event.stopImmediatePropagation();
     var name = programKeyOf(event);
     if (name === null || !running()) return;
     if (name === "Escape" && fullscreenElement()) return;   // the browser leaves full screen first
     event.preventDefault();   // arrows must not scroll the page
     giveKey(name);
   }
-  window.addEventListener("keydown", onKeyDown, true);
-  window.addEventListener("keyup", function (event) { event.stopImmediatePropagation(); }, true);
-  // GLUT turns touches into mouse events and cancels them from a passive
-  // listener, which the browser refuses with a console message. The program
-  // has no use for them; the page reads touches as pointer events.
-  ["touchstart", "touchmove", "touchend"].forEach(function (type) {
-    window.addEventListener(type, function (event) { event.stopImmediatePropagation(); },
-                            { capture: true, passive: true });
-  });
+  window.addEventListener("keydown", timed(onKeyDown), true);
 
   // ---- Buttons -----------------------------------------------------------------
 
@@ -178,28 +167,30 @@
 
   // Finger or mouse: every dragStepPx dragged sideways turns the view one step
   // that way, every dragStepPx up or down tilts it one step.
+  // The listeners sit on the canvas's box: the canvas itself is replaced when
+  // a worker could not take it (startOnMainThread).
   var drag = null;
-  canvas.addEventListener("pointerdown", function (event) {
-    if (event.button !== 0) return;
+  var windowBox = document.getElementById("window");
+  windowBox.addEventListener("pointerdown", function (event) {
+    if (event.button !== 0 || event.target !== canvas) return;
     drag = { id: event.pointerId, x: event.clientX, y: event.clientY };
     try { canvas.setPointerCapture(event.pointerId); } catch (e) { /* a pointer already gone */ }
   });
-  canvas.addEventListener("pointermove", function (event) {
+  windowBox.addEventListener("pointermove", timed(function (event) {
     if (drag === null || event.pointerId !== drag.id) return;
     for (; event.clientX - drag.x >= dragStepPx; drag.x += dragStepPx) giveKey("ArrowRight");
     for (; drag.x - event.clientX >= dragStepPx; drag.x -= dragStepPx) giveKey("ArrowLeft");
     for (; drag.y - event.clientY >= dragStepPx; drag.y -= dragStepPx) giveKey("ArrowUp");
     for (; event.clientY - drag.y >= dragStepPx; drag.y += dragStepPx) giveKey("ArrowDown");
-  });
+  }));
   ["pointerup", "pointercancel"].forEach(function (type) {
-    canvas.addEventListener(type, function (event) {
+    windowBox.addEventListener(type, function (event) {
       if (drag !== null && event.pointerId === drag.id) drag = null;
     });
   });
 
   // ---- Full screen -------------------------------------------------------------------
 
-  var windowBox = document.getElementById("window");
   function fullscreenElement() { return document.fullscreenElement || document.webkitFullscreenElement || null; }
   (function wireFullscreen() {
     var button = document.getElementById("fullscreen");
@@ -215,52 +206,43 @@
   // ---- The drawing buffer --------------------------------------------------------------
 
   // The buffer is the canvas box in device pixels, so nothing is stretched on a
-  // high-density screen; the program's reshape hears of each new size before
-  // the next frame, as GLUT tells it of a resized window. The box's size comes
-  // from a ResizeObserver and is read again when the device pixel ratio changes.
+  // high-density screen; the program's host resizes it between frames and the
+  // program's reshape hears of it, as GLUT tells it of a resized window. The
+  // box's size comes from a ResizeObserver and is read again when the device
+  // pixel ratio changes: on a media query's change, and once a frame (Chromium's
+  // device emulation changes the ratio without telling the media query).
   // (The observer's own device-pixel size is not used: Chromium's device
   // emulation leaves it in CSS pixels.)
   var wantedBuffer = null;
+  var sentBuffer = null;
 
   function bufferFromBox(width, height) {
     var ratio = window.devicePixelRatio || 1;
     return { width: Math.round(width * ratio), height: Math.round(height * ratio) };
   }
 
-  // No larger than WebGL draws, at the same shape. The limit is asked once,
-  // while the context is there (a lost one answers null).
-  var bufferLimit = null;
-  function withinLimits(size) {
-    var gl = Module.ctx;
-    if (bufferLimit === null && gl && !gl.isContextLost()) {
-      var dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
-      bufferLimit = Math.min(gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), dims[0], dims[1]);
-    }
-    if (bufferLimit === null) return size;
-    var scale = Math.min(1, bufferLimit / size.width, bufferLimit / size.height);
-    return { width: Math.max(1, Math.floor(size.width * scale)), height: Math.max(1, Math.floor(size.height * scale)) };
+  function sendSize() {
+    if (send === null || wantedBuffer === null) return;
+    if (sentBuffer !== null && sentBuffer.width === wantedBuffer.width && sentBuffer.height === wantedBuffer.height)
+      return;
+    sentBuffer = wantedBuffer;
+    send({ type: "size", width: wantedBuffer.width, height: wantedBuffer.height });
   }
 
   function measureBox() {
     var box = canvas.getBoundingClientRect();
     wantedBuffer = bufferFromBox(box.width, box.height);
+    sendSize();
   }
 
-  // Between frames, before the next is drawn.
-  function resizeBufferIfWanted() {
-    if (wantedBuffer === null || wantedBuffer.width < 1 || wantedBuffer.height < 1) return;
-    var size = withinLimits(wantedBuffer);
-    if (size.width === canvas.width && size.height === canvas.height) return;
-    canvas.width = size.width;
-    canvas.height = size.height;
-    Module._plonReshape(size.width, size.height);
-  }
-
+  var boxObserver = null;
   if (typeof ResizeObserver !== "undefined") {
-    new ResizeObserver(function (entries) {
+    boxObserver = new ResizeObserver(timed(function (entries) {
       var box = entries[entries.length - 1].contentRect;
       wantedBuffer = bufferFromBox(box.width, box.height);
-    }).observe(canvas);
+      sendSize();
+    }));
+    boxObserver.observe(canvas);
   } else {
     window.addEventListener("resize", measureBox);
   }
@@ -275,6 +257,15 @@
     }
     query.addEventListener("change", changed);
   })();
+  var seenRatio = window.devicePixelRatio;
+  function watchRatioEachFrame() {
+    if (plon.ended || plon.notStarted) return;
+    if (window.devicePixelRatio !== seenRatio) {
+      seenRatio = window.devicePixelRatio;
+      measureBox();
+    }
+    requestAnimationFrame(timed(watchRatioEachFrame));
+  }
 
   // ---- The status line ----------------------------------------------------------------
 
@@ -284,12 +275,15 @@
   var rateSince = null;   // { at, frames, ms } when the current second began
   function restartRate() { rateSince = null; }
 
-  function frameDrawn(workMs) {
+  // The program's host reports its frames every few frames: the count and
+  // the work so far, and when (on the clock every thread shares).
+  function framesReported(frames, workMs, at) {
     var now = performance.now();
-    plon.frames++;
-    plon.frameMs += workMs;
-    if (plon.frames === 1) {
-      plon.firstFrameAt = now;   // milliseconds since the page was opened
+    var first = plon.frames === 0 && frames > 0;
+    plon.frames = frames;
+    plon.frameMs = workMs;
+    if (first) {
+      plon.firstFrameAt = at - performance.timeOrigin;   // milliseconds since the page was opened
       showStatus("Running.");
     }
     if (rateSince === null) {
@@ -298,8 +292,8 @@
     }
     var seconds = (now - rateSince.at) / 1000;
     if (seconds < 1) return;
-    var frames = plon.frames - rateSince.frames;
-    plon.rate = { fps: frames / seconds, msPerFrame: (plon.frameMs - rateSince.ms) / frames };
+    var count = plon.frames - rateSince.frames;
+    plon.rate = { fps: count / seconds, msPerFrame: (plon.frameMs - rateSince.ms) / count };
     showStatus("Running: " + plon.rate.fps.toFixed(0) + " frames/s, " +
                plon.rate.msPerFrame.toFixed(2) + " ms of work per frame.");
     rateSince = { at: now, frames: plon.frames, ms: plon.frameMs };
@@ -307,6 +301,7 @@
 
   document.addEventListener("visibilitychange", function () {
     restartRate();
+    if (send !== null) send({ type: "visibility", hidden: document.hidden });
     if (plon.ended || plon.frames === 0 || plon.contextLost) return;
     showStatus(document.hidden ? "Paused: the page is hidden." : "Running.");
   });
@@ -314,11 +309,11 @@
   // ---- Lost graphics -------------------------------------------------------------------
 
   // Browsers take the GL context away on GPU resets and under memory pressure.
-  // Drawing pauses; when the context comes back, the GL layer puts back what it
-  // had on the GPU and the figure carries on where it was.
+  // Drawing pauses (the program's host sees it first); when the context comes
+  // back, the GL layer puts back what it had on the GPU and the figure carries
+  // on where it was.
   var lostTimer = null;
-  canvas.addEventListener("webglcontextlost", function (event) {
-    event.preventDefault();   // without this the browser never gives it back
+  function graphicsLost() {
     if (plon.ended) return;
     plon.contextLost = true;
     restartRate();
@@ -327,57 +322,165 @@
       showStatus("The browser did not give the graphics back.");
       document.getElementById("lost").hidden = false;
     }, contextReturnWaitMs);
-  });
-  canvas.addEventListener("webglcontextrestored", function () {
+  }
+  function graphicsRestored() {
     clearTimeout(lostTimer);
     if (plon.ended || !plon.contextLost) return;
     document.getElementById("lost").hidden = true;
-    Module._plonRestoreGraphics();
     plon.contextLost = false;
     plon.contextRestores++;
     showStatus("Running.");
-    Module._plonResumeFrames();
-  });
+  }
   document.getElementById("restart").addEventListener("click", function () { location.reload(); });
+  // For the tests: the graphics taken away and given back (WEBGL_lose_context)
+  // on whichever thread the program draws.
+  plon.forTests = {
+    loseGraphics: function () { send({ type: "loseGraphicsForTest" }); },
+    restoreGraphics: function () { send({ type: "restoreGraphicsForTest" }); },
+  };
 
   // ---- No WebGL 2 ----------------------------------------------------------------------
 
-  // Asked on a canvas of its own, so the program's canvas gets its context with
-  // the program's own settings.
-  function webgl2Offered() {
-    if (typeof WebGL2RenderingContext === "undefined") return false;
-    try {
-      return document.createElement("canvas").getContext("webgl2") !== null;
-    } catch (e) {
-      return false;
-    }
-  }
-
-  // ---- Starting the program -------------------------------------------------------------
-
-  var frameStart = 0;
-  window.Module = {
-    canvas: canvas,
-    print: function (text) { console.log(text); },
-    printErr: function (text) { plon.stderr.push(text); console.error(text); },
-    preMainLoop: function () {
-      if (plon.ended || plon.contextLost) return false;   // skips the frame, and with it the request for the next
-      resizeBufferIfWanted();
-      frameStart = performance.now();
-    },
-    postMainLoop: function () { frameDrawn(performance.now() - frameStart); },
-    // The page starts the program itself, so that a start that ends (the
-    // picture cannot be loaded) ends through callProgram like everything else.
-    onRuntimeInitialized: function () {
-      if (plon.notStarted === null) callProgram(function () { Module._plonStart(); });
-    },
-    onAbort: function (what) { programEnded(null, String(what)); },
-  };
-
-  if (!webgl2Offered()) {
+  // Learnt from the program's own context: it asks for one as it starts.
+  function noWebGL2() {
     plon.notStarted = "no WebGL 2";
     document.getElementById("unsupported").hidden = false;
     disableProgramButtons();
     showStatus("The program did not start: this browser offers no WebGL 2.");
   }
+
+  // ---- What the program reports --------------------------------------------------------
+
+  function onReport(message) {
+    switch (message.type) {
+    case "frames":
+      framesReported(message.frames, message.workMs, message.at);
+      break;
+    case "buffer":
+      plon.buffer = { width: message.width, height: message.height };
+      break;
+    case "stderr":
+      plon.stderr.push(message.line);
+      console.error(message.line);
+      break;
+    case "ended":
+      plon.frames = message.frames;
+      plon.frameMs = message.workMs;
+      programEnded(message.status, message.error);
+      break;
+    case "lost":
+      plon.frames = message.frames;
+      plon.frameMs = message.workMs;
+      graphicsLost();
+      break;
+    case "restored":
+      graphicsRestored();
+      break;
+    case "contextMade":
+      plon.contexts++;
+      break;
+    case "context":
+      plon.parallelShaderCompile = message.parallelShaderCompile;
+      break;
+    case "noWebGL2":
+      if (plon.thread === "worker")
+        startOnMainThread();
+      else
+        noWebGL2();
+      break;
+    }
+  }
+
+  // ---- Starting the program -------------------------------------------------------------
+
+  // The program's script and its host sit in the page as inert text, so that
+  // nothing of them holds up the page's first paint.
+  function programSource() { return document.getElementById("program").textContent; }
+
+  function startInWorker() {
+    plon.thread = "worker";
+    var url = URL.createObjectURL(new Blob([programSource(), "\nplonWorkerMain();\n"], { type: "text/javascript" }));
+    try {
+      worker = new Worker(url);
+    } catch (e) {
+      URL.revokeObjectURL(url);
+      startOnMainThread();
+      return;
+    }
+    var offscreen = canvas.transferControlToOffscreen();
+    worker.onmessage = timed(function (event) {
+      if (url !== null) { URL.revokeObjectURL(url); url = null; }
+      onReport(event.data);
+    });
+    worker.onerror = function (event) {
+      event.preventDefault();
+      plon.errors.push("worker: " + event.message);
+      programEnded(null, event.message);
+    };
+    worker.postMessage({ type: "start", canvas: offscreen,
+                         size: wantedBuffer && { type: "size", width: wantedBuffer.width, height: wantedBuffer.height } },
+                       [offscreen]);
+    sentBuffer = wantedBuffer;
+    send = function (message) { worker.postMessage(message); };
+  }
+
+  // Here, in the page: the program's script runs as a script of the page. A
+  // worker that could not draw gave up the canvas it was handed; a new one,
+  // the same in every way, takes its place.
+  function startOnMainThread() {
+    if (worker !== null) {
+      worker.terminate();
+      worker = null;
+      var fresh = canvas.cloneNode(false);
+      canvas.parentNode.replaceChild(fresh, canvas);
+      if (boxObserver !== null) {
+        boxObserver.unobserve(canvas);
+        boxObserver.observe(fresh);
+      }
+      canvas = fresh;
+    }
+    plon.thread = "main";
+    send = null;
+    var script = document.createElement("script");
+    script.setAttribute("data-started-by", "page");
+    script.textContent = programSource();
+    document.body.appendChild(script);
+    var handle = plonRunProgram(canvas, onReport);
+    send = function (message) { handle(message); };
+    sentBuffer = null;
+    sendSize();
+  }
+
+  function start() {
+    if (send !== null || plon.thread !== null) return;
+    performance.mark("plon-program-start");
+    var mainThread = /[?&]thread=main(&|$)/.test(location.search);
+    if (!mainThread && typeof canvas.transferControlToOffscreen === "function" && typeof Worker === "function" &&
+        typeof OffscreenCanvas === "function")
+      startInWorker();
+    else
+      startOnMainThread();
+    requestAnimationFrame(timed(watchRatioEachFrame));
+  }
+
+  // After the first paint: when the browser reports it, or, where it reports
+  // no paints, after the first frame the page is shown in. (A page opened in
+  // the background paints when it is first shown; the fallback after
+  // paintWaitMs is for a browser that lists paints but reports none.)
+  (function startAfterFirstPaint() {
+    var types = (typeof PerformanceObserver === "function" && PerformanceObserver.supportedEntryTypes) || [];
+    var later = function () { setTimeout(start, 0); };
+    if (types.indexOf("paint") >= 0) {
+      var observer = new PerformanceObserver(function (list) {
+        if (list.getEntriesByName("first-contentful-paint").length > 0) {
+          observer.disconnect();
+          later();
+        }
+      });
+      observer.observe({ type: "paint", buffered: true });
+      setTimeout(function () { if (!document.hidden) start(); }, paintWaitMs);
+    } else {
+      requestAnimationFrame(later);
+    }
+  })();
 })();

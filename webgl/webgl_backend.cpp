@@ -14,6 +14,12 @@
 #include "gpu_record.h"
 #include "primitives.h"
 
+extern "C" {
+// window_library.js
+int plon_parallel_shader_compile();
+void plon_window_context_restored();
+}
+
 namespace {
 
 const char* const vertexShader = R"(#version 300 es
@@ -49,35 +55,53 @@ void main()
 }
 )";
 
-GLuint program = 0;            // made on first draw, and on the first after a restore
+GLuint program = 0;            // made at the window's start, and again after a restore
+bool programReady = false;     // linked, in use, with its vertex array and buffer
 GLuint vertexArray = 0;
 GLuint vertexBuffer = 0;
+GLuint shaders[2] = {0, 0};
+
+const GLenum completionStatus = 0x91B1;   // COMPLETION_STATUS_KHR
 
 GLuint compile(GLenum kind, const char* source)
 {
     GLuint shader = emscripten_glCreateShader(kind);
     emscripten_glShaderSource(shader, 1, &source, nullptr);
     emscripten_glCompileShader(shader);
-    GLint ok = 0;
-    emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512];
-        emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "GL layer: shader does not compile: %s\n", log);
-    }
     return shader;
 }
 
-void makeProgram()
+// Compiling and linking only: no status is read, so where the browser
+// compiles in parallel nothing here waits for it.
+void startProgram()
 {
     program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(program, compile(GL_VERTEX_SHADER, vertexShader));
-    emscripten_glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragmentShader));
+    shaders[0] = compile(GL_VERTEX_SHADER, vertexShader);
+    shaders[1] = compile(GL_FRAGMENT_SHADER, fragmentShader);
+    emscripten_glAttachShader(program, shaders[0]);
+    emscripten_glAttachShader(program, shaders[1]);
     emscripten_glLinkProgram(program);
+    programReady = false;
+}
+
+// The statuses, read once the link is done (or, without parallel compiling,
+// when the program is first needed), then the program's one-time set-up.
+void finishProgram()
+{
     GLint ok = 0;
     emscripten_glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok)
+    if (!ok) {
+        for (GLuint shader : shaders) {
+            GLint compiled = 0;
+            emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+            if (!compiled) {
+                char log[512];
+                emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+                std::fprintf(stderr, "GL layer: shader does not compile: %s\n", log);
+            }
+        }
         std::fprintf(stderr, "GL layer: shader program does not link\n");
+    }
     emscripten_glUseProgram(program);
     emscripten_glUniform1i(emscripten_glGetUniformLocation(program, "skin"), 0);
 
@@ -92,9 +116,31 @@ void makeProgram()
     emscripten_glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, textured));
     for (GLuint i = 0; i < 4; i++)
         emscripten_glEnableVertexAttribArray(i);
+    programReady = true;
 }
 
 } // namespace
+
+void startGraphics()
+{
+    if (program == 0)
+        startProgram();
+}
+
+bool graphicsReady()
+{
+    startGraphics();
+    if (programReady)
+        return true;
+    if (plon_parallel_shader_compile()) {
+        GLint done = 0;
+        emscripten_glGetProgramiv(program, completionStatus, &done);
+        if (!done)
+            return false;
+    }
+    finishProgram();
+    return true;
+}
 
 void drawPendingBatch()
 {
@@ -102,7 +148,9 @@ void drawPendingBatch()
     if (batch.vertices.empty())
         return;
     if (program == 0)
-        makeProgram();
+        startProgram();
+    if (!programReady)
+        finishProgram();
     emscripten_glUseProgram(program);
     emscripten_glBindVertexArray(vertexArray);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
@@ -223,8 +271,9 @@ const GpuCalls webglCalls = {createGpuTexture, bindTexture2D, uploadMipmapLevels
 
 } // namespace
 
-// The old context's objects went with it: the program, vertex array and
-// buffer are made again on the next draw, and the textures and state here.
+// The old context's objects went with it: the program is compiled again
+// (and its vertex array and buffer made once it is linked), and the textures
+// and state are put back here.
 // The old WebGL texture names are not deleted: the restored context would
 // refuse objects of the lost one.
 //
@@ -233,8 +282,11 @@ const GpuCalls webglCalls = {createGpuTexture, bindTexture2D, uploadMipmapLevels
 // never drawn anywhere and belong in the new context.
 extern "C" EMSCRIPTEN_KEEPALIVE void plonRestoreGraphics()
 {
+    plon_window_context_restored();
     program = 0;
+    programReady = false;
     vertexArray = 0;
     vertexBuffer = 0;
     replayRecord(webglCalls);
+    startGraphics();
 }

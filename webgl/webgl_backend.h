@@ -1,12 +1,20 @@
 // The WebGL 2 side of the GL layer: the one shader program and vertex buffer
-// (made on first use, once the page's context exists, and again after the
-// context is lost and restored), drawing the pending batch, uploading mipmap
-// levels, and the restore itself. Only this unit calls WebGL.
+// (made when the window's context is created, and again after the context is
+// lost and restored), drawing the pending batch, uploading mipmap
+// levels, and the restore itself. Only this unit calls WebGL (the window
+// layer makes the context).
 #pragma once
 
 #include <vector>
 
 #include "mipmaps.h"
+
+// The shaders start compiling as soon as the context is there (the window
+// layer calls this); graphicsReady is false while the browser still compiles
+// them in parallel (KHR_parallel_shader_compile), true once the program can
+// draw. Without the extension it reads the statuses, waiting as the browser makes it.
+void startGraphics();
+bool graphicsReady();
 
 void drawPendingBatch();                  // one upload, one draw per run; empties the batch
 void uploadMipmapLevels(const std::vector<MipLevel>& levels, int bytesPerPixel);

@@ -42,13 +42,13 @@ const cases = {
                 response.end();
                 return;
             }
-            const found = request.url === "/dancing-plon.html";
+            const found = request.url.split("?")[0] === "/dancing-plon.html";
             response.writeHead(found ? 200 : 404, { "Content-Type": "text/html" });
             response.end(found ? fs.readFileSync(ctx.pageFile) : "");
         });
         await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
         try {
-            const page = await ctx.openPage({ url: `http://127.0.0.1:${server.address().port}/dancing-plon.html` });
+            const page = await ctx.openPage({ url: `http://127.0.0.1:${server.address().port}/dancing-plon.html${ctx.query}` });
             const state = await page.waitForFrames(30);
             ctx.check(!state.ended,
                       `the program ended: ${await page.evaluate(() => document.getElementById("status").textContent)}`);

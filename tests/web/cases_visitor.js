@@ -324,7 +324,7 @@ const cases = {
         const page = await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: false });
         await ctx.sleep(500);
         const seen = await page.evaluate(() => ({
-            notStarted: plon.notStarted, status: plon.exitStatus, frames: plon.frames,
+            notStarted: plon.notStarted, status: plon.exitStatus, frames: plon.frames, contexts: plon.contexts,
             message: document.getElementById("unsupported").hidden ? null : document.getElementById("unsupported").textContent,
             failure: !document.getElementById("failure").hidden,
             line: document.getElementById("status").textContent,
@@ -334,6 +334,8 @@ const cases = {
                   `in the canvas's place: ${JSON.stringify(seen.message)}`);
         ctx.check(!/Reload|TypeError/.test(seen.message + seen.line), `the page says: "${seen.message}" / "${seen.line}"`);
         ctx.check(seen.notStarted !== null, "plon.notStarted records no reason");
+        // The program learnt it from its own context: none was made, on any thread.
+        ctx.check(seen.contexts === 0, `${seen.contexts} WebGL contexts were made`);
         ctx.check(seen.status === null && seen.frames === 0 && !seen.failure,
                   `exit status ${seen.status}, ${seen.frames} frames, failure box ${seen.failure ? "shown" : "hidden"}`);
         await ctx.nothingWentWrong(page);
@@ -348,10 +350,7 @@ const cases = {
         const page = await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: false });
         await page.press("w");
         await page.waitForFrames(20);
-        await page.evaluate(() => {
-            window.loseContextForTest = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
-            window.loseContextForTest.loseContext();
-        });
+        await page.evaluate(() => plon.forTests.loseGraphics());
         await page.waitFor(() => plon.contextLost, null, 5000);
         const lost = await page.evaluate(() => ({ frames: plon.frames, line: document.getElementById("status").textContent }));
         await ctx.sleep(500);
@@ -359,7 +358,7 @@ const cases = {
         ctx.check(still === lost.frames, `${still - lost.frames} frames while the graphics were lost`);
         ctx.check(/Paused/.test(lost.line) && /graphics/.test(lost.line), `status line while lost: "${lost.line}"`);
 
-        await page.evaluate(() => window.loseContextForTest.restoreContext());
+        await page.evaluate(() => plon.forTests.restoreGraphics());
         await page.waitFor(() => !plon.contextLost && plon.contextRestores === 1, null, 5000);
         // The legs swing there and back, so two pictures either side of a turn
         // can be alike: the walk goes on if any of a few later ones differs.
@@ -388,8 +387,7 @@ const cases = {
     async lost_graphics_offer_a_restart(ctx) {
         const browser = await ctx.launch();
         const page = await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: false });
-        await page.evaluate(() =>
-            document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context").loseContext());
+        await page.evaluate(() => plon.forTests.loseGraphics());
         await page.waitFor(() => !document.getElementById("lost").hidden, null, 10000);
         const line = await page.evaluate(() => document.getElementById("status").textContent);
         ctx.check(/did not give the graphics back/.test(line), `status line: "${line}"`);

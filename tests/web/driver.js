@@ -85,7 +85,7 @@ function describe(fn) {
     return text.length > 120 ? text.slice(0, 117) + "..." : text;
 }
 
-const defaultView = { width: 800, height: 600, dpr: 1, touch: false };
+const defaultView = { width: 800, height: 600, dpr: 1, touch: false, beforeLoad: null };
 
 // What every engine's page does the same way on top of evaluate().
 class PageBase {
@@ -223,6 +223,8 @@ class PuppeteerBrowser {
         const page = new PuppeteerPage(this, tab);
         this.pages.add(page);
         try {
+            if (view.beforeLoad)
+                await tab.evaluateOnNewDocument(view.beforeLoad);
             await tab.setViewport({ width: view.width, height: view.height, deviceScaleFactor: view.dpr,
                                     ...(this.engine === "chromium" ? { hasTouch: view.touch } : {}) });
             await tab.goto(toUrl(url), { waitUntil: "load", timeout: firstFrameTimeoutMs });
@@ -656,7 +658,8 @@ class WebKitPage extends PageBase {
 // Starts a browser of `engine`. Its open(url, view) gives a page whose
 // viewport is view.width x view.height CSS pixels at view.dpr device pixels
 // each, with touch emulation if view.touch, once the program has drawn its
-// first frame (or has ended, or could not start).
+// first frame (or has ended, or could not start). view.beforeLoad, Chromium
+// and Firefox only: a function run in the page before any of its own scripts.
 //   options.chromiumFlags: extra command-line flags, Chromium only.
 //   options.webgl2: false starts the browser without WebGL 2 (in WebKit,
 //     which cannot turn it off alone, without any WebGL).

@@ -1,7 +1,12 @@
 // Runs one case of the web page's tests in one browser engine:
 //   node page_test.js ENGINE CASE PAGE DESKTOP_PROGRAM OUT_DIR
-// ENGINE is chromium, firefox or webkit (driver.js); CASE is a case of
-// cases_basic.js or of cases_visitor.js where that file exists. The cases
+// ENGINE is chromium, firefox or webkit (driver.js), or chromium-main:
+// Chromium with the page told to run the program on its main thread
+// (?thread=main), the way engines without WebGL 2 in workers run it. Every
+// page whose program started is checked to run it where the engine should:
+// in a worker in Chromium and Firefox, on the main thread in WebKit and
+// chromium-main. CASE is a case of
+// cases_basic.js, or of cases_visitor.js or cases_start.js where that file exists. The cases
 // that compare pictures hold the canvas against the desktop program's window
 // (same clone, under Xvfb, desktop-shot.sh); pictures are left in OUT_DIR as
 // <engine>-<case>-<name>.png. Exits 0 when the case passes, 1 when it fails
@@ -9,7 +14,8 @@
 // applicable in this engine.
 //
 // Each case is an async function of a context:
-//   engine, driver, pageFile, pageUrl (its file:// URL)
+//   engine (as given), driver, pageFile, pageUrl (its file:// URL, with the
+//   variant's query), query (the variant's query: "" or "?thread=main")
 //   launch(options)       driver.launch(engine, options); closed after the case
 //   openPage(view)        the page (view.url, or PAGE from disk) in a browser
 //                         launched once per case; view as browser.open's
@@ -29,9 +35,18 @@ const notApplicableStatus = 77;
 
 const [engine, caseName, pageFile, desktopProgram, outDir] = process.argv.slice(2);
 
+// Engine variants: the browser they start, the page's query, where the program runs.
+const variants = {
+    chromium: { browser: "chromium", query: "", thread: "worker" },
+    "chromium-main": { browser: "chromium", query: "?thread=main", thread: "main" },
+    firefox: { browser: "firefox", query: "", thread: "worker" },
+    webkit: { browser: "webkit", query: "", thread: "main" },
+};
+const variant = variants[engine];
+
 function loadCases() {
     const all = {};
-    for (const file of ["cases_basic.js", "cases_visitor.js"]) {
+    for (const file of ["cases_basic.js", "cases_visitor.js", "cases_start.js"]) {
         const full = path.join(__dirname, file);
         if (file !== "cases_basic.js" && !fs.existsSync(full))
             continue;
@@ -48,8 +63,8 @@ const browsers = [];
 const pages = [];
 
 async function main() {
-    if (!driver.engines.includes(engine) || !caseName || !pageFile || !desktopProgram || !outDir) {
-        console.error(`usage: node page_test.js {${driver.engines.join("|")}} CASE PAGE DESKTOP_PROGRAM OUT_DIR`);
+    if (variant === undefined || !caseName || !pageFile || !desktopProgram || !outDir) {
+        console.error(`usage: node page_test.js {${Object.keys(variants).join("|")}} CASE PAGE DESKTOP_PROGRAM OUT_DIR`);
         process.exit(64);
     }
     const cases = loadCases();
@@ -60,24 +75,36 @@ async function main() {
     driver.startWatchdog(caseSeconds, `${engine} ${caseName}`);
 
     // Every browser and page of the case, to report on and close at the end.
-    const launch = async (options) => {
-        const browser = await driver.launch(engine, options);
+    const launch = async (options = {}) => {
+        // Chromium's switch for WebGL 2 does not reach its workers, which draw
+        // WebGL 2 all the same: without WebGL 2 there means without the GPU
+        // and its software stand-in, so without WebGL at all (as in WebKit).
+        if (options.webgl2 === false && variant.browser === "chromium" && variant.thread === "worker")
+            options = { ...options, chromiumFlags: [...(options.chromiumFlags || []),
+                                                    "--disable-gpu", "--disable-software-rasterizer"] };
+        const browser = await driver.launch(variant.browser, options);
         browsers.push(browser);
         const open = browser.open;
         browser.open = async (...args) => {
             const page = await open(...args);
             pages.push(page);
+            const started = await page.evaluate(() => ({ frames: plon.frames, thread: plon.thread }));
+            if (started.frames > 0)
+                checks.check(started.thread === variant.thread,
+                             `in ${engine}, the program runs ${started.thread === "main" ? "on the main thread" : `in a ${started.thread}`}, ` +
+                             `not ${variant.thread === "main" ? "on the main thread" : "in a worker"}`);
             return page;
         };
         return browser;
     };
+    const pageUrl = "file://" + path.resolve(pageFile) + variant.query;
     let shared = null;
-    const openPage = async ({ url = pageFile, ...view } = {}) => {
+    const openPage = async ({ url = pageUrl, ...view } = {}) => {
         shared = shared || await launch({ touch: view.touch });
         return shared.open(url, view);
     };
     const ctx = {
-        engine, driver, pageFile, pageUrl: "file://" + path.resolve(pageFile), launch, openPage,
+        engine, driver, pageFile, pageUrl, query: variant.query, launch, openPage,
         outFile: checks.outFile, desktopShot: checks.desktopShot, comparePictures: checks.comparePictures,
         matchesDesktop: checks.matchesDesktop, nothingWentWrong: checks.nothingWentWrong, boxText: checks.boxText,
         check: checks.check, CaseFailure: checks.CaseFailure, NotApplicable: driver.NotApplicable, sleep: driver.sleep,

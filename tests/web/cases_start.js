@@ -1,0 +1,85 @@
+// How the page starts: it paints before the program starts, with the
+// program's script held as inert text; the program makes one graphics context
+// and no other; and with the program in a worker (Chromium) the main thread
+// runs no long task after the first paint. Each case gets the runner's
+// context (see page_test.js).
+"use strict";
+
+// What a page keeps as executable script beside the inert program: its own
+// small scripts only.
+const largestPageScript = 50000;
+
+const cases = {
+    // The first contentful paint comes before the page's mark for the
+    // program's start, the program's text is no script the parser runs, and
+    // one WebGL context is made in all, on either thread.
+    async paints_before_the_program_starts(ctx) {
+        const { check } = ctx;
+        const page = await ctx.openPage();
+        await page.waitForFrames(5);
+        const seen = await page.evaluate(() => {
+            const paint = performance.getEntriesByName("first-contentful-paint")[0];
+            const mark = performance.getEntriesByName("plon-program-start")[0];
+            const scripts = Array.from(document.scripts, (s) => ({
+                id: s.id, type: s.type, length: s.text.length, startedByPage: s.getAttribute("data-started-by") === "page",
+            }));
+            return {
+                paintsReported: typeof PerformanceObserver === "function" &&
+                    (PerformanceObserver.supportedEntryTypes || []).includes("paint"),
+                paint: paint ? paint.startTime : null, mark: mark ? mark.startTime : null,
+                scripts, contexts: plon.contexts, frames: plon.frames, thread: plon.thread,
+            };
+        });
+        console.log(`${ctx.engine}: first contentful paint at ${seen.paint} ms, program started at ` +
+                    `${seen.mark === null ? null : seen.mark.toFixed(1)} ms, in the ${seen.thread} thread; ` +
+                    `${seen.contexts} WebGL context(s)`);
+        check(seen.frames >= 5, `${seen.frames} frames drawn`);
+        check(seen.mark !== null, "the page set no plon-program-start mark");
+        if (seen.paintsReported) {
+            check(seen.paint !== null, "the browser reported no first contentful paint");
+            check(seen.paint <= seen.mark,
+                  `the first contentful paint (${seen.paint} ms) came after the program started (${seen.mark} ms)`);
+        } else {
+            console.log(`${ctx.engine} reports no paint timing: only the start's order is checked`);
+        }
+        const program = seen.scripts.filter((s) => s.id === "program");
+        check(program.length === 1 && program[0].type === "text/plain" && program[0].length > 100000,
+              `the program's text: ${JSON.stringify(program)}`);
+        // On the main thread the page runs the program's text as a script of its own, after the mark.
+        const running = seen.scripts.filter((s) => s.id !== "program" && !s.startedByPage && s.length > largestPageScript);
+        check(running.length === 0, `scripts the parser runs are this large: ${JSON.stringify(running)}`);
+        check(seen.contexts === 1, `${seen.contexts} WebGL contexts were made, not one`);
+        await ctx.nothingWentWrong(page);
+    },
+
+    // In Chromium, with the program in its worker: no task of 50 ms or more
+    // on the main thread from the first paint to 5 s after opening.
+    async no_long_task_after_first_paint(ctx) {
+        if (ctx.engine !== "chromium")
+            throw new ctx.NotApplicable("long tasks are reported by Chromium only, and checked with the program in its worker");
+        const browser = await ctx.launch();
+        const page = await browser.open(ctx.pageUrl, {
+            width: 800, height: 600, dpr: 1, touch: false,
+            beforeLoad: () => {
+                window.longTasksForTest = [];
+                new PerformanceObserver((list) => {
+                    for (const entry of list.getEntries())
+                        window.longTasksForTest.push({ start: entry.startTime, duration: entry.duration });
+                }).observe({ type: "longtask" });
+            },
+        });
+        await page.waitFor(() => performance.now() >= 5000, undefined, 10000);
+        const seen = await page.evaluate(() => ({
+            paint: performance.getEntriesByName("first-contentful-paint")[0].startTime,
+            tasks: window.longTasksForTest, thread: plon.thread, frames: plon.frames,
+        }));
+        const after = seen.tasks.filter((task) => task.start + task.duration > seen.paint);
+        console.log(`first contentful paint at ${seen.paint} ms; long tasks: ${JSON.stringify(seen.tasks)}; ` +
+                    `${seen.frames} frames`);
+        ctx.check(seen.frames > 0, "no frame drawn in 5 s");
+        ctx.check(after.length === 0, `main-thread tasks of 50 ms or more after the first paint: ${JSON.stringify(after)}`);
+        await browser.close();
+    },
+};
+
+module.exports = { cases };

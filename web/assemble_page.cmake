@@ -1,0 +1,27 @@
+# Puts the page together as one file: the page's script at the PAGE_SCRIPT
+# marker of its shell, the program's script (WebAssembly and picture inside)
+# and its host at the PROGRAM_SCRIPT marker, inside an inert script element.
+#   cmake -DSHELL=shell.html -DPAGE=page.js -DPROGRAM=program.js -DRUNNER=runner.js -DOUT=page.html
+#         -P assemble_page.cmake
+file(READ ${SHELL} shell)
+file(READ ${PAGE} page)
+file(READ ${PROGRAM} program)
+file(READ ${RUNNER} runner)
+foreach(marker "/* PAGE_SCRIPT */" "/* PROGRAM_SCRIPT */")
+    string(FIND "${shell}" "${marker}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${SHELL} has no ${marker} marker")
+    endif()
+endforeach()
+# Text that would end the script element early, or change how the browser
+# reads it, cannot go inside one.
+string(TOLOWER "${program}${runner}" lower)
+foreach(bad "</script" "<!--" "<script")
+    string(FIND "${lower}" "${bad}" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "the program's script holds \"${bad}\", which cannot be inside a script element")
+    endif()
+endforeach()
+string(REPLACE "/* PAGE_SCRIPT */" "${page}" shell "${shell}")
+string(REPLACE "/* PROGRAM_SCRIPT */" "${program}\n${runner}" shell "${shell}")
+file(WRITE ${OUT} "${shell}")

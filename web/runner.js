@@ -1,0 +1,200 @@
+// The program's host, on whichever thread the program runs: a dedicated
+// worker given the canvas as an OffscreenCanvas, or the page's main thread
+// where a worker cannot draw WebGL 2. The same code in both: the page (page.js)
+// sends it messages (keys, the drawing buffer's size) through `handle`, and it
+// reports what the program does through `report` (frames, their work, its
+// output, its end, lost graphics). In a worker both go through postMessage;
+// on the main thread they are plain calls.
+//
+// The program (Emscripten's createPlonProgram, inlined beside this script)
+// starts with plonStart. Frames come from requestAnimationFrame; keys and new
+// sizes reach the program between frames. Every call into the program passes
+// through `call`, where exit() arrives as the thrown ExitStatus: the one way
+// its end is seen, whatever Emscripten does with its own exit hooks.
+
+// Frames are reported in batches; the first at once.
+var plonReportEvery = 4;
+
+function plonRunProgram(canvas, report) {
+  "use strict";
+  var program = null;          // the started module, once its WebAssembly is ready
+  var ended = false;
+  var contextLost = false;
+  var hidden = false;          // the page is hidden: no frames
+  var frameRequested = false;
+  var frames = 0, workMs = 0, reportedFrames = 0;
+  var wantedSize = null;       // { width, height } in device pixels, from the page
+  var bufferLimit = null;
+  var loseContext = null;      // WEBGL_lose_context, for the tests' lost graphics
+
+  function now() { return performance.timeOrigin + performance.now(); }   // the same clock on every thread
+
+  function end(status, error) {
+    if (ended) return;
+    ended = true;
+    report({ type: "ended", status: status, error: error || null, frames: frames, workMs: workMs });
+  }
+
+  // Calls the program; whatever it throws ends it, once.
+  function call(name) {
+    if (ended) return undefined;
+    try {
+      return program[name].apply(null, Array.prototype.slice.call(arguments, 1));
+    } catch (thrown) {
+      if (thrown && thrown.name === "ExitStatus")
+        end(thrown.status, null);
+      else if (thrown && thrown.name === "PlonNoWebGL2") {
+        ended = true;
+        report({ type: "noWebGL2" });
+      } else
+        end(null, String(thrown));
+      return undefined;
+    }
+  }
+
+  // ---- Frames ----------------------------------------------------------------
+
+  function requestFrame() {
+    if (frameRequested || ended) return;
+    frameRequested = true;
+    requestAnimationFrame(frame);
+  }
+
+  // No larger than WebGL draws, at the same shape. The limit is asked once,
+  // while the context is there.
+  function withinLimits(size) {
+    var gl = program.ctx;
+    if (bufferLimit === null && gl && !gl.isContextLost()) {
+      var dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
+      bufferLimit = Math.min(gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), dims[0], dims[1]);
+    }
+    if (bufferLimit === null) return size;
+    var scale = Math.min(1, bufferLimit / size.width, bufferLimit / size.height);
+    return { width: Math.max(1, Math.floor(size.width * scale)), height: Math.max(1, Math.floor(size.height * scale)) };
+  }
+
+  // Between frames, before the next is drawn: the program's reshape hears of
+  // each new size, as GLUT tells it of a resized window.
+  function resizeIfWanted() {
+    if (wantedSize === null || wantedSize.width < 1 || wantedSize.height < 1) return;
+    var size = withinLimits(wantedSize);
+    if (size.width === canvas.width && size.height === canvas.height) return;
+    canvas.width = size.width;
+    canvas.height = size.height;
+    report({ type: "buffer", width: size.width, height: size.height });
+    call("_plonWindowReshape", size.width, size.height);
+  }
+
+  function frame() {
+    frameRequested = false;
+    if (ended || contextLost || hidden) return;   // skips the frame, and with it the request for the next
+    if (!call("_plonWindowReady")) {     // the shaders still compile
+      requestFrame();
+      return;
+    }
+    resizeIfWanted();
+    var start = performance.now();
+    call("_plonWindowDisplay");          // asks for the next frame itself
+    workMs += performance.now() - start;
+    frames++;
+    if (ended) return;
+    if (frames === 1 || frames - reportedFrames >= plonReportEvery) {
+      reportedFrames = frames;
+      report({ type: "frames", frames: frames, workMs: workMs, at: now() });
+    }
+  }
+
+  // ---- Lost graphics -----------------------------------------------------------
+
+  // Drawing pauses; when the context comes back, the GL layer puts back what
+  // it had on the GPU and the figure carries on where it was.
+  canvas.addEventListener("webglcontextlost", function (event) {
+    event.preventDefault();   // without this the browser never gives it back
+    if (ended) return;
+    contextLost = true;
+    report({ type: "lost", frames: frames, workMs: workMs });
+  });
+  canvas.addEventListener("webglcontextrestored", function () {
+    if (ended || !contextLost) return;
+    call("_plonRestoreGraphics");
+    contextLost = false;
+    report({ type: "restored" });
+    requestFrame();
+  });
+
+  // ---- The page's messages -------------------------------------------------------
+
+  function handle(message) {
+    switch (message.type) {
+    case "key":
+      if (program !== null && !contextLost)
+        call(message.special ? "_plonWindowSpecialKey" : "_plonWindowKeyboard", message.code);
+      break;
+    case "visibility":
+      hidden = message.hidden;
+      if (!hidden && program !== null) requestFrame();
+      break;
+    case "size":
+      wantedSize = { width: message.width, height: message.height };
+      break;
+    case "loseGraphicsForTest":
+      loseContext = loseContext || program.ctx.getExtension("WEBGL_lose_context");
+      loseContext.loseContext();
+      break;
+    case "restoreGraphicsForTest":
+      loseContext.restoreContext();
+      break;
+    }
+  }
+
+  // ---- The start ---------------------------------------------------------------------
+
+  createPlonProgram({
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { report({ type: "stderr", line: text }); },
+    onAbort: function (what) { end(null, String(what)); },
+    plonRequestFrame: requestFrame,
+  }).then(function (started) {
+    program = started;
+    call("_plonStart");
+    if (!ended)
+      report({ type: "context", parallelShaderCompile: Boolean(program.parallelShaderCompile) });
+  }, function (error) {
+    end(null, String(error));
+  });
+
+  return handle;
+}
+
+// In a worker: the page's first message brings the canvas; every later one
+// is for the program. A worker whose OffscreenCanvas cannot give WebGL 2
+// says so, and the page runs the program itself.
+function plonWorkerMain() {
+  "use strict";
+  var report = function (message) { self.postMessage(message); };
+  // Every graphics context made here is counted on the page.
+  var getContext = OffscreenCanvas.prototype.getContext;
+  var seen = typeof WeakSet === "function" ? new WeakSet() : null;
+  OffscreenCanvas.prototype.getContext = function () {
+    var context = getContext.apply(this, arguments);
+    if (context && seen && !seen.has(context)) {
+      seen.add(context);
+      report({ type: "contextMade" });
+    }
+    return context;
+  };
+  var handle = null;
+  self.onmessage = function (event) {
+    if (handle !== null) {
+      handle(event.data);
+      return;
+    }
+    if (typeof WebGL2RenderingContext === "undefined" || typeof requestAnimationFrame !== "function") {
+      report({ type: "noWebGL2" });
+      return;
+    }
+    handle = plonRunProgram(event.data.canvas, report);
+    if (event.data.size) handle(event.data.size);
+  };
+}
