@@ -15,7 +15,13 @@
 // Frames are reported in batches; the first at once.
 var plonReportEvery = 4;
 
-function plonRunProgram(canvas, report) {
+// The attributes of the program's context, as the window layer asks for them
+// from its display mode (double-buffered RGB with depth): a worker makes the
+// context with these before the program starts, and the layer, given it,
+// checks that it would have asked the same.
+var plonContextAttributes = { majorVersion: 2, minorVersion: 0, alpha: false, depth: true, stencil: false, antialias: false };
+
+function plonRunProgram(canvas, report, madeContext) {
   "use strict";
   var program = null;          // the started module, once its WebAssembly is ready
   var ended = false;
@@ -155,6 +161,7 @@ function plonRunProgram(canvas, report) {
     printErr: function (text) { report({ type: "stderr", line: text }); },
     onAbort: function (what) { end(null, String(what)); },
     plonRequestFrame: requestFrame,
+    plonMadeContext: madeContext || null,   // { context, attributes }, made by the worker
   }).then(function (started) {
     program = started;
     call("_plonStart");
@@ -190,11 +197,19 @@ function plonWorkerMain() {
       handle(event.data);
       return;
     }
-    if (typeof WebGL2RenderingContext === "undefined" || typeof requestAnimationFrame !== "function") {
+    // Made before anything of the program is compiled, so that a browser
+    // whose workers cannot draw WebGL 2 hands the start back at once. The
+    // context made here is the program's own: the window layer takes it.
+    var canvas = event.data.canvas, context = null;
+    try {
+      if (typeof WebGL2RenderingContext !== "undefined" && typeof requestAnimationFrame === "function")
+        context = canvas.getContext("webgl2", plonContextAttributes);
+    } catch (e) { /* none */ }
+    if (context === null) {
       report({ type: "noWebGL2" });
       return;
     }
-    handle = plonRunProgram(event.data.canvas, report);
+    handle = plonRunProgram(canvas, report, { context: context, attributes: plonContextAttributes });
     if (event.data.size) handle(event.data.size);
   };
 }

@@ -9,9 +9,21 @@ mergeInto(LibraryManager.library, {
       majorVersion: 2, minorVersion: 0,
       alpha: !!alpha, depth: !!depth, stencil: !!stencil, antialias: !!antialias,
     };
-    // A browser with WebGL turned off may not even name its interfaces.
-    var offered = typeof WebGL2RenderingContext != 'undefined' && typeof WebGLRenderingContext != 'undefined';
-    var handle = offered && Module['canvas'] ? GL.createContext(Module['canvas'], attributes) : 0;
+    // A worker's host makes the context before the program starts, to learn
+    // early whether WebGL 2 is offered there; then it is this one, and must
+    // have been asked for as this layer asks.
+    var made = Module['plonMadeContext'];
+    var handle;
+    if (made) {
+      if (Object.keys(attributes).some(function(name) { return made.attributes[name] !== attributes[name]; }))
+        throw new Error('the host made the context with ' + JSON.stringify(made.attributes) +
+                        ', not ' + JSON.stringify(attributes));
+      handle = GL.registerContext(made.context, attributes);
+    } else {
+      // A browser with WebGL turned off may not even name its interfaces.
+      var offered = typeof WebGL2RenderingContext != 'undefined' && typeof WebGLRenderingContext != 'undefined';
+      handle = offered && Module['canvas'] ? GL.createContext(Module['canvas'], attributes) : 0;
+    }
     if (!handle) {
       // Nothing of the program can run without it: the host says so on the page.
       var none = new Error('no WebGL 2 context');
