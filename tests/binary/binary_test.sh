@@ -153,14 +153,20 @@ check_load_failure() {
     mkdir "$dir"
     chmod 755 "$dir"
 
-    local as_user=()
+    local as_user=() run=$program
     if [ "$prepare" = prepare_unreadable ] && [ "$(id -u)" = 0 ]; then
         # Root reads a mode-000 file anyway: run as nobody instead.
         if ! setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
             echo "skip $case_name: running as root and setpriv cannot drop to uid 65534"
             return
         fi
-        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        # That user gets a home of its own (Mesa keeps its shader cache there)
+        # and a copy of the program it can read wherever the build lies.
+        local home="$work/home-nobody"
+        mkdir -p "$home" && chown 65534:65534 "$home"
+        cp "$program" "$work/program-nobody" && chmod 755 "$work/program-nobody"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" XDG_CACHE_HOME="$home/.cache")
+        run="$work/program-nobody"
     fi
     if [ "$prepare" = prepare_header124 ] && [ ! -x /usr/bin/convert ]; then
         echo "skip $case_name: ImageMagick's /usr/bin/convert is not installed"
@@ -168,7 +174,7 @@ check_load_failure() {
     fi
     (cd "$dir" && "$prepare") || { fail "could not prepare the case"; return; }
 
-    (cd "$dir" && exec timeout 20 "${as_user[@]}" "$program" >"$work/out" 2>"$work/err")
+    (cd "$dir" && exec timeout 20 "${as_user[@]}" "$run" >"$work/out" 2>"$work/err")
     status=$?
     [ "$status" = 124 ] && status="still running after 20 s"
     local first_line lines
@@ -196,7 +202,7 @@ check_load_failure() {
     fi
     # LeakSanitizer cannot work under ptrace.
     (cd "$dir" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 60 "${as_user[@]}" gdb -nx -batch -ex 'break display' -ex run -ex 'info breakpoints' \
-        --args "$program" >"$work/gdb" 2>&1)
+        --args "$run" >"$work/gdb" 2>&1)
     if grep -q 'ptrace: Operation not permitted' "$work/gdb"; then
         echo "skip $case_name, no frame: gdb may not trace processes here"
     elif ! grep -q 'in display()' "$work/gdb"; then

@@ -106,24 +106,37 @@ grep -qF "<id>$id</id>" "$metainfo" || fail "$metainfo does not carry the id $id
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "$metainfo does not launch $id.desktop"
 
+# The AppStream entry: no error and no warning, but one. The program has no
+# homepage on the web and the entry names none rather than a made-up one;
+# appstreamcli 1.0 warns of exactly that (url-homepage-missing), and lintian
+# passes it on as appstream-metadata-validation-failed. That warning alone is
+# accepted, here and in lintian; any other still fails both.
+noHomepage=url-homepage-missing
+lintianAccepts=()
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$metainfo" >"$out/appstream" 2>&1
+    validated=$?
+    if grep -qE "^W: .*: $noHomepage\$" "$out/appstream"; then homepageWarning=yes; else homepageWarning=no; fi
+    if grep -E '^(E|W):' "$out/appstream" | grep -vqE ": $noHomepage\$" ||
+        { [ $validated != 0 ] && [ $homepageWarning = no ]; }; then
+        fail "appstreamcli rejects the AppStream entry, or warns:\n$(cat "$out/appstream")"
+    elif [ $homepageWarning = yes ]; then
+        lintianAccepts=(--suppress-tags appstream-metadata-validation-failed)
+    fi
+else
+    echo "package.sh: appstreamcli is not installed; the AppStream entry not checked"
+fi
+
 # Debian policy: no error, no warning and, when the build is hardened, no
 # hardening tag even among the informational ones.
 if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning --display-info "$deb" >"$out/lintian" 2>"$out/lintian.err" ||
+    lintian --fail-on error,warning --display-info "${lintianAccepts[@]}" "$deb" >"$out/lintian" 2>"$out/lintian.err" ||
         fail "lintian fails the package:\n$(cat "$out/lintian" "$out/lintian.err")"
     if [ "$hardened" = 1 ] && grep -q 'hardening-' "$out/lintian"; then
         fail "lintian finds hardening missing:\n$(grep 'hardening-' "$out/lintian")"
     fi
 else
     echo "package.sh: lintian is not installed; Debian policy not checked"
-fi
-
-if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net "$metainfo" >"$out/appstream" 2>&1 &&
-        ! grep -qE '^(E|W):' "$out/appstream" ||
-        fail "appstreamcli rejects the AppStream entry, or warns:\n$(cat "$out/appstream")"
-else
-    echo "package.sh: appstreamcli is not installed; the AppStream entry not checked"
 fi
 
 # The manual page renders without a warning, and man finds it by name in the

@@ -3,6 +3,7 @@
 // the pose each frame draws, the floor drawn in the matrix the previous
 // frame's marker left, and the marker itself.
 #include <GL/glut.h>
+#include <algorithm>
 
 #include "animation.h"
 #include "figure.h"

@@ -1,6 +1,7 @@
 // Neck and head: the neck's pairs, the worked points of the head strips, and
 // which longitudes each strip of each half keeps (the side test is made on
 // the single-precision y, with PI = 3.14159).
+#include <algorithm>
 #include <cmath>
 #include <set>
 

@@ -281,24 +281,38 @@ const cases = {
     },
 
     // The frames per second on the status line agree with the frames the page
-    // counted over the same time.
+    // drew over the same time: each figure covers the time since the one
+    // before, so each is held against the frames counted between the two
+    // moments the line changed (a 3 s average would disagree with a 1 s figure
+    // whenever a loaded machine stalls the page for a moment).
     async status_line_counts_frames(ctx) {
         const browser = await ctx.launch();
         const page = await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: false });
         const first = await page.evaluate(() => document.getElementById("status").textContent);
         ctx.check(!/frames\/s/.test(first) || (await page.evaluate(() => performance.now() - plon.firstFrameAt)) >= 1000,
                   `a figure before a full second of drawing: "${first}"`);
-        await ctx.sleep(1500);
-        const a = await page.evaluate(() => ({ frames: plon.frames, at: performance.now() }));
-        await ctx.sleep(3000);
-        const b = await page.evaluate(() => ({ frames: plon.frames, at: performance.now(),
-                                               line: document.getElementById("status").textContent }));
-        const counted = (b.frames - a.frames) * 1000 / (b.at - a.at);
-        const shown = /^Running: (\d+) frames\/s, (\d+\.\d\d) ms of work per frame\.$/.exec(b.line);
-        ctx.check(shown !== null, `status line: "${b.line}"`);
-        console.log(`status line ${shown[1]} frames/s; counted ${counted.toFixed(1)} frames/s`);
-        ctx.check(Math.abs(Number(shown[1]) - counted) <= Math.max(3, 0.2 * counted),
-                  `the status line says ${shown[1]} frames/s; the page drew ${counted.toFixed(1)} a second`);
+        await page.evaluate(() => {
+            const line = document.getElementById("status");
+            window.statusChanges = [];
+            new MutationObserver(() => statusChanges.push({ at: performance.now(), frames: plon.frames,
+                                                            line: line.textContent }))
+                .observe(line, { childList: true, characterData: true, subtree: true });
+        });
+        await ctx.sleep(4500);
+        const changes = await page.evaluate(() => statusChanges);
+        const figure = /^Running: (\d+) frames\/s, (\d+\.\d\d) ms of work per frame\.$/;
+        let compared = 0;
+        for (let i = 1; i < changes.length; i++) {
+            const shown = figure.exec(changes[i].line);
+            ctx.check(shown !== null, `status line: "${changes[i].line}"`);
+            if (shown === null || !figure.test(changes[i - 1].line)) continue;
+            const counted = (changes[i].frames - changes[i - 1].frames) * 1000 / (changes[i].at - changes[i - 1].at);
+            console.log(`status line ${shown[1]} frames/s; counted ${counted.toFixed(1)} frames/s`);
+            ctx.check(Math.abs(Number(shown[1]) - counted) <= Math.max(3, 0.1 * counted),
+                      `the status line says ${shown[1]} frames/s; the page drew ${counted.toFixed(1)} a second then`);
+            compared++;
+        }
+        ctx.check(compared >= 2, `only ${compared} figures to compare in 4.5 s: ${JSON.stringify(changes.map((c) => c.line))}`);
         await browser.close();
     },
 
