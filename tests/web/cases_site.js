@@ -142,11 +142,14 @@ const cases = {
                   `the cache lacks the page or the WebAssembly: ${kept.files.join(" ")}`);
             return page;
         });
-        // The server has stopped: nothing answers at its port.
+        // The server has stopped: nothing answers at its port. A mark left on
+        // this page is gone from the reloaded one.
+        await page.evaluate(() => { window.plonBeforeReload = true; });
         if (page.tab)
             await page.tab.reload({ waitUntil: "load" });
         else
             await page.evaluate(() => { setTimeout(() => location.reload(), 0); return true; }).then(() => ctx.sleep(2000));
+        await page.waitFor(() => !window.plonBeforeReload && typeof plon === "object", undefined, 15000);
         await page.waitForStart();
         const state = await page.waitForFrames(20);
         const after = await page.evaluate(() => ({ frames: plon.frames, controlled: navigator.serviceWorker.controller !== null,
