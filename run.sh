@@ -6,9 +6,9 @@
 # With --web it builds the web page instead, build-web/dancing-plon.html, one
 # self-contained file, and opens it (or, without a display, loads it in
 # headless Chromium and saves a screenshot of it).
-# With --web --serve it serves the site folder build-web/site/ (or the folder
-# given) on 127.0.0.1 with tools/serve-site, as a static web host would, until
-# Ctrl+C.
+# With --web --serve it builds the site folder build-web/site/ and serves it
+# (or serves the folder given) on 127.0.0.1 with tools/serve-site --csp, as a
+# static web host would, until Ctrl+C.
 #   ./run.sh [GLUT options...]        (PLON_JOBS sets the build's parallel jobs)
 #   ./run.sh --web
 #   ./run.sh --web --serve [PORT] [SITE_DIR]   (PORT 8642 by default)
@@ -51,18 +51,23 @@ run_web() {
     exit 0
 }
 
-# The site: serve it on 127.0.0.1 until Ctrl+C.
+# The site: build build-web/site/ (unless a folder is given), then serve it on
+# 127.0.0.1 under its Content-Security-Policy until Ctrl+C.
 serve_site() {
     local port=8642 site=$repo/build-web/site
     if [[ "${1:-}" =~ ^[0-9]+$ ]]; then port=$1; shift; fi
-    [ $# -ge 1 ] && site=$1
-    if [ ! -d "$site" ]; then
+    tools/install-packages run --web || exit 1   # emcc; npm, for the server (npm ci in build-web/tests/web)
+    if [ $# -ge 1 ]; then
+        site=$1
+    else
+        emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+        cmake --build build-web --target dancing-plon-site -j"${PLON_JOBS:-2}"
+    fi
+    if [ ! -f "$site/index.html" ]; then
         echo "run.sh: there is no site to serve at $site" >&2
-        echo "run.sh: the web build does not make build-web/site/ yet; give a site folder: ./run.sh --web --serve [PORT] DIR" >&2
         exit 1
     fi
-    tools/install-packages run --web || exit 1   # npm, for the server (npm ci in build-web/tests/web)
-    exec tools/serve-site "$site" "$port"
+    exec tools/serve-site --csp "$site" "$port"
 }
 
 if [ "${1:-}" = --web ] && [ "${2:-}" = --serve ]; then

@@ -48,10 +48,10 @@ single_page_site() {
     "$root/tools/compress-site" "$2" >/dev/null || exit 1
 }
 
-# serve DIR NAME: starts tools/serve-site on a free port; sets url_NAME.
+# serve DIR NAME [--csp]: starts tools/serve-site on a free port; sets url_NAME.
 serve() {
     local log=$work/$2.log port=""
-    "$root/tools/serve-site" "$1" 0 >"$log" 2>&1 &
+    "$root/tools/serve-site" ${3:-} "$1" 0 >"$log" 2>&1 &
     servers+=($!)
     for _ in $(seq 1 100); do
         port=$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log")
@@ -63,7 +63,7 @@ serve() {
 }
 
 if [ -d "$target" ]; then
-    serve "$(realpath "$target")" page
+    serve "$(realpath "$target")" page --csp   # a site, under its policy as ./run.sh --web --serve sends it
 else
     single_page_site "$target" "$work/page"
     serve "$work/page" page

@@ -13,9 +13,8 @@ const fs = require('fs');
 const path = require('path');
 const sirv = require('sirv');
 
-const csp = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self' blob:; "
-    + "connect-src 'self'; img-src 'self' data: blob:; style-src 'self'; base-uri 'none'; "
-    + "form-action 'none'; object-src 'none'";
+// The site's policy, the same the build writes into its index.html.
+const csp = fs.readFileSync(path.join(__dirname, '..', 'web', 'site', 'content-security-policy.txt'), 'utf8').trim();
 
 // Types the server's table lacks.
 const extraTypes = {'.ico': 'image/x-icon'};

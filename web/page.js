@@ -188,6 +188,10 @@
       if (drag !== null && event.pointerId === drag.id) drag = null;
     });
   });
+  // A long press or right click on the canvas opens no menu.
+  windowBox.addEventListener("contextmenu", function (event) {
+    if (event.target === canvas) event.preventDefault();
+  });
 
   // ---- Full screen -------------------------------------------------------------------
 
@@ -201,6 +205,36 @@
       var asked = request.call(windowBox);
       if (asked && asked.catch) asked.catch(function () { /* refused: the page stays as it is */ });
     });
+  })();
+
+  // ---- Controls at hand in full screen ----------------------------------------------
+
+  // The canvas's box goes full screen alone; the buttons go with it, laid over
+  // the bottom of the view (shell.html), and come back to their place after.
+  // With a mouse they fade out when the pointer rests (only where the page's
+  // style says so: a screen that can hover) and come back when it moves.
+  (function controlsInFullscreen() {
+    var controls = document.getElementById("controls");
+    var home = controls.parentNode, next = controls.nextSibling;
+    var idleMs = 2500, idleTimer = null;
+    function awake() {
+      controls.classList.remove("idle");
+      clearTimeout(idleTimer);
+      if (controls.parentNode === windowBox)
+        idleTimer = setTimeout(function () { controls.classList.add("idle"); }, idleMs);
+    }
+    function changed() {
+      var inside = fullscreenElement() === windowBox;
+      if (inside && controls.parentNode !== windowBox)
+        windowBox.appendChild(controls);
+      else if (!inside && controls.parentNode === windowBox)
+        home.insertBefore(controls, next);
+      awake();
+    }
+    document.addEventListener("fullscreenchange", changed);
+    document.addEventListener("webkitfullscreenchange", changed);
+    ["pointermove", "pointerdown"].forEach(function (type) { windowBox.addEventListener(type, awake); });
+    controls.addEventListener("focusin", awake);
   })();
 
   // ---- The drawing buffer --------------------------------------------------------------
@@ -397,13 +431,34 @@
   // nothing of them holds up the page's first paint.
   function programSource() { return document.getElementById("program").textContent; }
 
+  // On the site the program's script is a file of its own (named by the
+  // element's data-src): the worker starts from it, the main thread loads it
+  // as a script, and no script runs from text the page holds.
+  var programFile = document.getElementById("program").getAttribute("data-src");
+
+  function loadProgramScript(then) {
+    var script = document.createElement("script");
+    script.setAttribute("data-started-by", "page");
+    if (programFile === null) {
+      script.textContent = programSource();
+      document.body.appendChild(script);
+      then();
+      return;
+    }
+    script.onload = then;
+    script.onerror = function () { programEnded(null, "the program's script " + programFile + " could not be loaded"); };
+    script.src = programFile;
+    document.body.appendChild(script);
+  }
+
   function startInWorker() {
     plon.thread = "worker";
-    var url = URL.createObjectURL(new Blob([programSource(), "\nplonWorkerMain();\n"], { type: "text/javascript" }));
+    var url = programFile !== null ? null
+      : URL.createObjectURL(new Blob([programSource(), "\nplonWorkerMain();\n"], { type: "text/javascript" }));
     try {
-      worker = new Worker(url);
+      worker = new Worker(programFile !== null ? programFile : url);
     } catch (e) {
-      URL.revokeObjectURL(url);
+      if (url !== null) URL.revokeObjectURL(url);
       startOnMainThread();
       return;
     }
@@ -441,14 +496,12 @@
     }
     plon.thread = "main";
     send = null;
-    var script = document.createElement("script");
-    script.setAttribute("data-started-by", "page");
-    script.textContent = programSource();
-    document.body.appendChild(script);
-    var handle = plonRunProgram(canvas, onReport);
-    send = function (message) { handle(message); };
-    sentBuffer = null;
-    sendSize();
+    loadProgramScript(function () {
+      var handle = plonRunProgram(canvas, onReport);
+      send = function (message) { handle(message); };
+      sentBuffer = null;
+      sendSize();
+    });
   }
 
   function start() {
