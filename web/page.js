@@ -291,14 +291,15 @@
     }
     query.addEventListener("change", changed);
   })();
+  // A change of the ratio alone (Chromium's device emulation fires no media
+  // event for it) is seen with the program's frame reports, a few frames
+  // apart: a frame loop of the page's own would keep this thread drawing
+  // frames of its own as well.
   var seenRatio = window.devicePixelRatio;
-  function watchRatioEachFrame() {
-    if (plon.ended || plon.notStarted) return;
-    if (window.devicePixelRatio !== seenRatio) {
-      seenRatio = window.devicePixelRatio;
-      measureBox();
-    }
-    requestAnimationFrame(timed(watchRatioEachFrame));
+  function checkPixelRatio() {
+    if (window.devicePixelRatio === seenRatio) return;
+    seenRatio = window.devicePixelRatio;
+    measureBox();
   }
 
   // ---- The status line ----------------------------------------------------------------
@@ -312,6 +313,7 @@
   // The program's host reports its frames every few frames: the count and
   // the work so far, and when (on the clock every thread shares).
   function framesReported(frames, workMs, at) {
+    checkPixelRatio();
     var now = performance.now();
     var first = plon.frames === 0 && frames > 0;
     plon.frames = frames;
@@ -513,7 +515,6 @@
       startInWorker();
     else
       startOnMainThread();
-    requestAnimationFrame(timed(watchRatioEachFrame));
   }
 
   // After the first paint: when the browser reports it, or, where it reports

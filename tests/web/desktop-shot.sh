@@ -47,8 +47,20 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
         xdotool key --window "$wid" "$key" 2>/dev/null
         sleep 0.5
     done
-    xwd -silent -id "$wid" | /usr/bin/convert xwd:- "$out"
+    # The figure stands still once the keys have acted, so the window is
+    # settled when two shots half a second apart agree (a loaded machine may
+    # take more than a second to redraw after a resize).
+    shot=$(mktemp) previous=$(mktemp)
+    xwd -silent -id "$wid" >"$shot"
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        mv "$shot" "$previous"
+        sleep 0.5
+        xwd -silent -id "$wid" >"$shot"
+        cmp -s "$shot" "$previous" && break
+    done
+    /usr/bin/convert xwd:- "$out" <"$shot"
     status=$?
+    rm -f "$shot" "$previous"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     exit $status
