@@ -199,8 +199,12 @@
   (function wireFullscreen() {
     var button = document.getElementById("fullscreen");
     var request = windowBox.requestFullscreen || windowBox.webkitRequestFullscreen;
-    if (!request || !(document.fullscreenEnabled || document.webkitFullscreenEnabled)) return;
-    button.hidden = false;
+    // Shown from the start, so that nothing moves when this script runs
+    // after the first paint; hidden where the browser has no full screen.
+    if (!request || !(document.fullscreenEnabled || document.webkitFullscreenEnabled)) {
+      button.hidden = true;
+      return;
+    }
     button.addEventListener("click", function () {
       var asked = request.call(windowBox);
       if (asked && asked.catch) asked.catch(function () { /* refused: the page stays as it is */ });

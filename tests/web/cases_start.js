@@ -80,6 +80,36 @@ const cases = {
         ctx.check(after.length === 0, `main-thread tasks of 50 ms or more after the first paint: ${JSON.stringify(after)}`);
         await browser.close();
     },
+
+    // On a phone, nothing on the page moves while the program starts and its
+    // first frame rates show (the status line grows to two lines there), up to
+    // 4 s after opening. Layout shifts are reported by Chromium only.
+    async nothing_moves_while_it_starts(ctx) {
+        if (!ctx.engine.startsWith("chromium"))
+            throw new ctx.NotApplicable("layout shifts are reported by Chromium only");
+        const browser = await ctx.launch();
+        const page = await browser.open(ctx.pageUrl, {
+            width: 412, height: 823, dpr: 1.75, touch: true,
+            beforeLoad: () => {
+                window.layoutShiftsForTest = [];
+                new PerformanceObserver((list) => {
+                    for (const entry of list.getEntries())
+                        window.layoutShiftsForTest.push({
+                            at: Math.round(entry.startTime), value: entry.value,
+                            moved: entry.sources.map((source) => source.node ? source.node.id || source.node.nodeName : "?"),
+                        });
+                }).observe({ type: "layout-shift", buffered: true });
+            },
+        });
+        await page.waitFor(() => performance.now() >= 4000 && /frames\/s/.test(document.getElementById("status").textContent),
+                           undefined, 15000);
+        const shifts = await page.evaluate(() => window.layoutShiftsForTest);
+        const total = shifts.reduce((sum, shift) => sum + shift.value, 0);
+        console.log(`layout shifts: ${JSON.stringify(shifts)}; in all ${total.toFixed(4)}`);
+        ctx.check(shifts.length === 0, `the page moved while the program started, a layout shift of ${total.toFixed(4)} ` +
+                  `in all: ${JSON.stringify(shifts)}`);
+        await browser.close();
+    },
 };
 
 module.exports = { cases };
