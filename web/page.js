@@ -247,8 +247,9 @@
   // high-density screen; the program's host resizes it between frames and the
   // program's reshape hears of it, as GLUT tells it of a resized window. The
   // box's size comes from a ResizeObserver and is read again when the device
-  // pixel ratio changes: on a media query's change, and once a frame (Chromium's
-  // device emulation changes the ratio without telling the media query).
+  // pixel ratio changes: on a media query's change, and with the program's
+  // frame reports (Chromium's device emulation changes the ratio without
+  // telling the media query).
   // (The observer's own device-pixel size is not used: Chromium's device
   // emulation leaves it in CSS pixels.)
   var wantedBuffer = null;

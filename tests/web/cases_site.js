@@ -86,8 +86,14 @@ async function walks(ctx, page, press) {
     await page.shootCanvas(c);
     await page.waitForFrames(15);
     await page.shootCanvas(d);
-    const moving = ctx.comparePictures(ctx.driver.rgbPixels(c), ctx.driver.rgbPixels(d));
-    ctx.check(moving.differing > 100, `Walk did not walk: ${moving.differing} pixels changed; see ${c} and ${d}`);
+    // The legs swing there and back, so two pictures of the walk may catch
+    // the same pose (a whole view's shot is slow in some engines): walking
+    // is any of them unlike the still figure, or unlike each other.
+    const [stillPixels, cPixels, dPixels] = [b, c, d].map((file) => ctx.driver.rgbPixels(file));
+    const moved = Math.max(ctx.comparePictures(stillPixels, cPixels).differing,
+                           ctx.comparePictures(stillPixels, dPixels).differing,
+                           ctx.comparePictures(cPixels, dPixels).differing);
+    ctx.check(moved > 100, `Walk did not walk: ${moved} pixels changed; see ${b}, ${c} and ${d}`);
 }
 
 async function enterFullscreen(ctx, page, press) {
