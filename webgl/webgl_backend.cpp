@@ -147,8 +147,7 @@ void drawPendingBatch()
     Batch& batch = pendingBatch();
     if (batch.vertices.empty())
         return;
-    if (program == 0)
-        startProgram();
+    startGraphics();
     if (!programReady)
         finishProgram();
     emscripten_glUseProgram(program);

@@ -5,8 +5,8 @@
 // (?thread=main), the way engines without WebGL 2 in workers run it. Every
 // page whose program started is checked to run it where the engine should:
 // in a worker in Chromium and Firefox, on the main thread in WebKit and
-// chromium-main. CASE is a case of
-// cases_basic.js, or of cases_visitor.js, cases_start.js or cases_site.js where that file exists. The cases
+// chromium-main. CASE is a case of cases_basic.js, cases_visitor.js,
+// cases_start.js or cases_site.js. The cases
 // that compare pictures hold the canvas against the desktop program's window
 // (same clone, under Xvfb, desktop-shot.sh); pictures are left in OUT_DIR as
 // <engine>-<case>-<name>.png. Exits 0 when the case passes, 1 when it fails
@@ -47,10 +47,7 @@ const variant = variants[engine];
 function loadCases() {
     const all = {};
     for (const file of ["cases_basic.js", "cases_visitor.js", "cases_start.js", "cases_site.js"]) {
-        const full = path.join(__dirname, file);
-        if (file !== "cases_basic.js" && !fs.existsSync(full))
-            continue;
-        for (const [name, run] of Object.entries(require(full).cases)) {
+        for (const [name, run] of Object.entries(require(path.join(__dirname, file)).cases)) {
             if (name in all)
                 throw new Error(`case "${name}" is in two case files (${file})`);
             all[name] = run;

@@ -152,8 +152,7 @@ file(WRITE ${OUT}/index.html "${shell}")
 # ---- The service worker: this build's version and files.
 list(SORT versioned)
 set(all "")
-foreach(name ${versioned})
-    file(SHA256 ${OUT}/${name} hash)
+foreach(name ${versioned})   # each name carries its content's hash
     string(APPEND all "${name} ")
 endforeach()
 file(SHA256 ${OUT}/index.html index_hash)
