@@ -1,7 +1,8 @@
-// The command line: --help and --version, GLUT's own options let through, and
-// anything else refused with status 64. It runs before glutInit, so asking for
-// help needs no display and a mistyped option ends the program before any
-// window opens. It only reads argv: glutInit still finds and takes its options.
+// The command line: --help, --version and --frame-rate, GLUT's own options let
+// through, and anything else refused with status 64. It runs before glutInit,
+// so asking for help needs no display and a mistyped option ends the program
+// before any window opens. It only reads argv: glutInit still finds and takes
+// its options (GLUT leaves --frame-rate and its value alone).
 #include "command_line.h"
 
 #include <cstdio>
@@ -10,12 +11,15 @@
 
 #include "version.h"
 
+int frameRate = 60;
+
 namespace {
 
 // The name users type: the launcher on the PATH. The program itself lives in
 // libexec, so argv[0] would name a path nobody calls.
 const char* const programName = "dancing-plon";
 const int usageStatus = 64;   // EX_USAGE in sysexits.h: the command line was not understood
+const int maxFrameRate = 1000;
 
 // GLUT's own options as freeglut's glutInit reads them; one that takes a value
 // takes the next argument whatever it looks like.
@@ -35,7 +39,7 @@ const GlutOption glutOptions[] = {
 };
 
 const char* const helpBeforeGlutOptions =
-    "Usage: dancing-plon [GLUT option]...\n"
+    "Usage: dancing-plon [--frame-rate N] [GLUT option]...\n"
     "       dancing-plon --help | --version\n"
     "\n"
     "Draws a textured, articulated figure on a red, green and blue checkerboard\n"
@@ -44,6 +48,9 @@ const char* const helpBeforeGlutOptions =
     "Options:\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
+    "      --frame-rate N  draw at most N frames a second, 1 to 1000 (60 unless\n"
+    "                      given); 0 draws as fast as the machine can. The\n"
+    "                      figure moves one step a frame, so this sets its speed\n"
     "\n"
     "GLUT's own options, passed on to GLUT:\n";
 
@@ -90,11 +97,29 @@ const GlutOption* findGlutOption(const char* argument)
     return nullptr;
 }
 
+[[noreturn]] void pointToHelp()
+{
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", programName);
+    std::exit(usageStatus);
+}
+
 [[noreturn]] void refuse(const char* what, const char* argument)
 {
     std::fprintf(stderr, "%s: %s '%s'\n", programName, what, argument);
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", programName);
-    std::exit(usageStatus);
+    pointToHelp();
+}
+
+// A whole number from 0 to maxFrameRate, digits only.
+void readFrameRate(const char* option, const char* value)
+{
+    char* end = nullptr;
+    long rate = std::strtol(value, &end, 10);
+    if (value[0] < '0' || value[0] > '9' || *end != '\0' || rate > maxFrameRate) {
+        std::fprintf(stderr, "%s: %s takes frames a second from 1 to %d, or 0 for no limit, not '%s'\n",
+                     programName, option, maxFrameRate, value);
+        pointToHelp();
+    }
+    frameRate = (int)rate;
 }
 
 } // namespace
@@ -111,6 +136,16 @@ void readCommandLine(int argc, char** argv)
         if (std::strcmp(argument, "--version") == 0) {
             std::printf("%s %s\n", programName, programVersion);
             std::exit(0);
+        }
+        if (std::strcmp(argument, "--frame-rate") == 0) {
+            if (++i == argc)
+                refuse("missing value after", argument);
+            readFrameRate(argument, argv[i]);
+            continue;
+        }
+        if (std::strncmp(argument, "--frame-rate=", 13) == 0) {
+            readFrameRate("--frame-rate", argument + 13);
+            continue;
         }
         if (const GlutOption* option = findGlutOption(argument)) {
             if (option->value && ++i == argc)

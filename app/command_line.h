@@ -1,8 +1,13 @@
 // The program's own command line, read before GLUT opens anything.
 #pragma once
 
+// At most this many frames a second; 0: as fast as the machine can. Set by
+// --frame-rate, 60 unless given.
+extern int frameRate;
+
 // --help and --version answer on standard output and end the process with 0;
 // an argument that is neither one of them nor a GLUT option ends it with 64
-// (EX_USAGE) after one line on standard error. Otherwise it returns, leaving
+// (EX_USAGE) after one line on standard error, as does a --frame-rate value
+// that is not a whole number from 0 to 1000. Otherwise it returns, leaving
 // argv as it was for glutInit.
 void readCommandLine(int argc, char** argv);

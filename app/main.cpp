@@ -3,7 +3,7 @@
 #include <GL/glut.h>
 
 #include "command_line.h"
-#include "frame.h"
+#include "frame_pacing.h"
 #include "window.h"
 
 int main(int argc, char** argv)
@@ -11,8 +11,7 @@ int main(int argc, char** argv)
     readCommandLine(argc, argv);   // --help, --version and mistakes end here, before any window
     glutInit(&argc, argv);
     openWindow();
-    glutIdleFunc(display);      // a frame whenever nothing else is pending:
-    glutDisplayFunc(display);   // one animation step per frame drawn
+    startFrames();   // one animation step per frame drawn, at most frameRate a second
     glutMainLoop();
     return 0;
 }

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 # arguments (split on spaces) | status | stream | a line it must hold, whole
 cases="
---help           | 0  | stdout | Usage: dancing-plon [GLUT option]...
+--help           | 0  | stdout | Usage: dancing-plon [--frame-rate N] [GLUT option]...
 -h               | 0  | stdout |   64  the command line was not understood
 --version        | 0  | stdout | dancing-plon $version
 -sync --version  | 0  | stdout | dancing-plon $version
@@ -23,9 +23,18 @@ cases="
 walk             | 64 | stderr | dancing-plon: unexpected argument 'walk'
 -display         | 64 | stderr | dancing-plon: missing value after '-display'
 --bogus --help   | 64 | stderr | dancing-plon: unknown option '--bogus'
+--frame-rate 0 --version    | 0  | stdout | dancing-plon $version
+--frame-rate=1000 --version | 0  | stdout | dancing-plon $version
+--frame-rate 1001  | 64 | stderr | dancing-plon: --frame-rate takes frames a second from 1 to 1000, or 0 for no limit, not '1001'
+--frame-rate -1    | 64 | stderr | dancing-plon: --frame-rate takes frames a second from 1 to 1000, or 0 for no limit, not '-1'
+--frame-rate=60fps | 64 | stderr | dancing-plon: --frame-rate takes frames a second from 1 to 1000, or 0 for no limit, not '60fps'
+--frame-rate=      | 64 | stderr | dancing-plon: --frame-rate takes frames a second from 1 to 1000, or 0 for no limit, not ''
+--frame-rate       | 64 | stderr | dancing-plon: missing value after '--frame-rate'
+--frame-rate --help | 64 | stderr | dancing-plon: --frame-rate takes frames a second from 1 to 1000, or 0 for no limit, not '--help'
 -display --help  | 1  | stderr | freeglut ($program): failed to open display '--help'
 -display :bogus  | 1  | stderr | freeglut ($program): failed to open display ':bogus'
                  | 1  | stderr | freeglut ($program): failed to open display ''
+--frame-rate 20  | 1  | stderr | freeglut ($program): failed to open display ''
 "
 
 failures=0

@@ -8,6 +8,9 @@
  *   PLON_FRAME_COUNTER_T0_NS  wall-clock start in ns since the epoch, taken by
  *                             the launcher (date +%s%N); the time to the first
  *                             frame is measured from it
+ *   PLON_FRAME_COUNTER_SWAPS_FILE  where to write the end of every swap, one
+ *                             line each, in ns since the epoch (appended and
+ *                             flushed as it happens), for rates over any span
  *   PLON_FRAME_COUNTER_ZERO_AT     under callgrind: zero the costs after frame N
  *   PLON_FRAME_COUNTER_EXIT_AFTER  dump callgrind's costs (if running under it)
  *                                  and end the process with status 0 after frame N
@@ -27,6 +30,7 @@ static SwapFunction realSwapBuffers;
 static GetErrorFunction glGetErrorFunction;
 
 static const char* countsPath;
+static FILE* swapsFile;
 static long long startNs;               /* from PLON_FRAME_COUNTER_T0_NS, or load time */
 static long long loadedNs;              /* when this library was loaded */
 static unsigned long long frames;
@@ -95,6 +99,11 @@ __attribute__((constructor)) static void frameCounterLoaded(void)
     countsPath = getenv("PLON_FRAME_COUNTER_FILE");
     zeroAt = envNumber("PLON_FRAME_COUNTER_ZERO_AT");
     exitAfter = envNumber("PLON_FRAME_COUNTER_EXIT_AFTER");
+    if (getenv("PLON_FRAME_COUNTER_SWAPS_FILE") != NULL) {
+        swapsFile = fopen(getenv("PLON_FRAME_COUNTER_SWAPS_FILE"), "a");
+        if (swapsFile == NULL)
+            fprintf(stderr, "frame-counter: cannot write %s\n", getenv("PLON_FRAME_COUNTER_SWAPS_FILE"));
+    }
     writeCounts();
 }
 
@@ -131,6 +140,10 @@ void glutSwapBuffers(void)
     }
     realSwapBuffers();
     frames++;
+    if (swapsFile != NULL) {
+        fprintf(swapsFile, "%lld\n", clockNs(CLOCK_REALTIME));
+        fflush(swapsFile);
+    }
     countGlErrors();
 
     if (firstFrameNs < 0) {
