@@ -48,9 +48,9 @@ const char* const helpBeforeGlutOptions =
     "Options:\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
-    "      --frame-rate N  draw at most N frames a second, 1 to 1000 (60 unless\n"
-    "                      given); 0 draws as fast as the machine can. The\n"
-    "                      figure moves one step a frame, so this sets its speed\n"
+    "      --frame-rate N  draw at most N frames a second, 1 to 1000, or 0 for\n"
+    "                      as many as the machine can; 60 unless given. The\n"
+    "                      figure moves one step a frame: this is its speed\n"
     "\n"
     "GLUT's own options, passed on to GLUT:\n";
 

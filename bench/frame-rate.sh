@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end frame rate on a private X server with Mesa's llvmpipe: the real
-# program, bench-replay (the same GL calls from recorded arrays) and
+# program as fast as it can draw (--frame-rate 0) and at its default rate
+# (walking), bench-replay (the same GL calls from recorded arrays) and
 # bench-empty-loop (clear and swap), run in turn for several rounds; frames are
 # counted by the preloaded frame counter, so the program runs unmodified.
 #   bench/frame-rate.sh [BUILD_DIR [ROUNDS [SECONDS]]]      (defaults: build 5 5)
-# Prints medians of frames per second and of the time to the first frame, the
-# ratios program/replay and program/empty, and instructions per frame under
-# callgrind (CALLGRIND_FRAMES=N frames after CALLGRIND_WARMUP=W; 0 skips it).
+# Prints medians of frames per second, of CPU use (per cent of one core, all
+# the process's threads) and of the time to the first frame, the ratios
+# program/replay and program/empty, and instructions per frame under callgrind
+# (CALLGRIND_FRAMES=N frames after CALLGRIND_WARMUP=W; 0 skips it). A program
+# without --frame-rate (an older build) has only its one rate: "program".
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -24,11 +27,19 @@ cgWarmup=${CALLGRIND_WARMUP:-20}
 
 fail() { echo "frame-rate: $*" >&2; exit 1; }
 lib=$build/lib/libplon_frame_counter.so
-declare -A binary=([program]=$build/bin/dancing-plon [replay]=$build/bin/bench-replay
-                   [empty]=$build/bin/bench-empty-loop)
+declare -A binary=([program]=$build/bin/dancing-plon [default]=$build/bin/dancing-plon
+                   [replay]=$build/bin/bench-replay [empty]=$build/bin/bench-empty-loop)
 for name in program replay empty; do
     [ -x "${binary[$name]}" ] || fail "${binary[$name]} not built (cmake --build $build)"
 done
+# The program as fast as it draws, as the replay and the empty loop do; and
+# at its default rate, walking.
+declare -A arguments=([program]="--frame-rate 0" [default]="" [replay]="" [empty]="")
+names=(program default replay empty)
+if ! "${binary[program]}" --help | grep -q -- --frame-rate; then
+    arguments[program]=""
+    names=(program replay empty)
+fi
 [ -r "$lib" ] || fail "$lib not built (target plon_frame_counter)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/frame-rate.XXXXXX")
@@ -46,15 +57,19 @@ export LIBGL_ALWAYS_SOFTWARE=1
 counts=$work/counts
 count() { awk -v k="$1" '$1 == k { print $2 }' "$counts" 2>/dev/null; }
 
-# start NAME [command prefix...]: launches one of the three with the counter.
+# start NAME [command prefix...]: launches one of them with the counter.
 start() {
     local name=$1; shift
     rm -f "$counts"
     local t0; t0=$(date +%s%N)
+    # shellcheck disable=SC2086 # the arguments are words
     (cd "$rundir" && LD_PRELOAD="$lib" PLON_FRAME_COUNTER_FILE="$counts" PLON_FRAME_COUNTER_T0_NS=$t0 \
-        exec "$@" "${binary[$name]}") 2>"$work/stderr.$name" &
+        exec "$@" "${binary[$name]}" ${arguments[$name]}) 2>"$work/stderr.$name" &
     pid=$!
 }
+
+# CPU time the process has used, all its threads, in clock ticks.
+cpuTicks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 
 stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; }
 
@@ -69,17 +84,22 @@ waitForFirstFrame() {
 }
 
 # One timed run: frames per second over $seconds, from the counter's own
-# timestamps, and the time from launch to the end of the first swap.
+# timestamps, the CPU used meanwhile, and the time from launch to the end of
+# the first swap. The program walks (w), so every frame has a new pose.
 runOnce() {
-    local name=$1 f1 t1 f2 t2
+    local name=$1 f1 t1 f2 t2 c1 c2 w1 w2
     start "$name"
     waitForFirstFrame "$name"
+    if [ "$name" = program ] || [ "$name" = default ]; then
+        xdotool search --pid "$pid" --name 'Dancing Plon' key w 2>/dev/null
+    fi
     sleep "$warmup"
-    f1=$(count frames); t1=$(count now_ns)
+    f1=$(count frames); t1=$(count now_ns); c1=$(cpuTicks); w1=$(date +%s%N)
     sleep "$seconds"
-    f2=$(count frames); t2=$(count now_ns)
+    f2=$(count frames); t2=$(count now_ns); c2=$(cpuTicks); w2=$(date +%s%N)
     echo "$name $(awk -v f="$((f2 - f1))" -v t="$((t2 - t1))" 'BEGIN { printf "%.1f", f * 1e9 / t }') \
-$(awk -v n="$(count first_frame_ns)" 'BEGIN { printf "%.1f", n / 1e6 }')" >>"$work/runs"
+$(awk -v n="$(count first_frame_ns)" 'BEGIN { printf "%.1f", n / 1e6 }') \
+$(awk -v c="$((c2 - c1))" -v hz="$(getconf CLK_TCK)" -v w="$((w2 - w1))" 'BEGIN { printf "%.1f", c / hz * 1e11 / w }')" >>"$work/runs"
     stop
 }
 
@@ -91,15 +111,15 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 if [ "$rounds" -gt 0 ]; then
 echo "frame-rate: $rounds rounds of $seconds s each, after ${warmup} s of warm-up; llvmpipe under Xvfb; $(nproc) cores"
-order=(program replay empty)
+echo "program: ${arguments[program]:-(no options)}; default: (no options)"
 for ((r = 0; r < rounds; r++)); do
-    for ((k = 0; k < 3; k++)); do runOnce "${order[(r + k) % 3]}"; done
+    for ((k = 0; k < ${#names[@]}; k++)); do runOnce "${names[(r + k) % ${#names[@]}]}"; done
 done
 echo
-printf "%-8s %12s %18s   %s\n" "" "frames/s" "first frame (ms)" "each round (frames/s; ms)"
-for name in program replay empty; do
-    printf "%-8s %12s %18s   %s\n" "$name" "$(median "$name" 2)" "$(median "$name" 3)" \
-        "$(awk -v n="$name" '$1 == n { printf "%s; %s  ", $2, $3 }' "$work/runs")"
+printf "%-8s %10s %8s %18s   %s\n" "" "frames/s" "CPU %" "first frame (ms)" "each round (frames/s; CPU %; ms)"
+for name in "${names[@]}"; do
+    printf "%-8s %10s %8s %18s   %s\n" "$name" "$(median "$name" 2)" "$(median "$name" 4)" "$(median "$name" 3)" \
+        "$(awk -v n="$name" '$1 == n { printf "%s; %s; %s  ", $2, $4, $3 }' "$work/runs")"
 done
 fpsP=$(median program 2); fpsR=$(median replay 2); fpsE=$(median empty 2)
 ttfP=$(median program 3); ttfR=$(median replay 3); ttfE=$(median empty 3)

@@ -1,8 +1,8 @@
 // The web page's entry: the desktop program's start-up (app/main.cpp) with
-// one difference, the frame pacing. The browser calls display once per frame
-// it shows (requestAnimationFrame), and each frame asks for the next one, so
-// the animation takes exactly one step per displayed frame. GLUT's idle
-// callback would be a timer in the browser, faster than the screen.
+// one difference, the frame pacing. The browser offers a frame each time it
+// shows one (requestAnimationFrame), and each frame asks for the next one; the
+// host draws in at most 60 of them a second (runner.js), each one animation
+// step, as the desktop's timer does.
 //
 // The host (runner.js) starts the program with plonStart once the page has
 // painted, on whichever thread it runs, and reaches it afterwards only through

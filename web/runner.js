@@ -7,13 +7,19 @@
 // on the main thread they are plain calls.
 //
 // The program (Emscripten's createPlonProgram, inlined beside this script)
-// starts with plonStart. Frames come from requestAnimationFrame; keys and new
-// sizes reach the program between frames. Every call into the program passes
+// starts with plonStart. Frames come from requestAnimationFrame, at most 60 a
+// second whatever the screen's rate; keys and new sizes reach the program
+// between frames. Every call into the program passes
 // through `call`, where exit() arrives as the thrown ExitStatus: the one way
 // its end is seen, whatever Emscripten does with its own exit hooks.
 
 // Frames are reported in batches; the first at once.
 var plonReportEvery = 4;
+
+// At most this many frames a second: each frame is one step of the dance,
+// which was made for 60. A screen refreshing faster (120, 144 Hz) gets a
+// frame only in the callbacks that come when one is due.
+var plonFrameRate = 60;
 
 // The attributes of the program's context, as the window layer asks for them
 // from its display mode (double-buffered RGB with depth): a worker makes the
@@ -28,6 +34,7 @@ function plonRunProgram(canvas, report, madeContext) {
   var contextLost = false;
   var hidden = false;          // the page is hidden: no frames
   var frameRequested = false;
+  var frameDue = null;         // when the next frame is due, on requestAnimationFrame's clock
   var frames = 0, workMs = 0, reportedFrames = 0;
   var wantedSize = null;       // { width, height } in device pixels, from the page
   var bufferLimit = null;
@@ -91,13 +98,31 @@ function plonRunProgram(canvas, report, madeContext) {
     call("_plonWindowReshape", size.width, size.height);
   }
 
-  function frame() {
+  // Frame n is due n intervals after the first, so the rate does not drift.
+  // A callback up to a quarter of an interval early still draws: a 60 Hz
+  // screen's callbacks jitter around their due times, and skipping one of
+  // them would halve the rate for a frame. A 120 Hz screen's in-between
+  // callbacks come half an interval early and are skipped. (At 144 Hz the
+  // callbacks after a frame come 9.7 ms early, skipped, then 2.8 ms early,
+  // drawn: as each frame moves the due time on by exactly one interval, that
+  // is still 60 a second.) A frame more than an interval late (after a pause,
+  // or on a machine that cannot keep up) starts the schedule again from
+  // itself, so no burst follows to catch up.
+  var frameInterval = 1000 / plonFrameRate;
+  var earlyAllowed = frameInterval / 4;
+
+  function frame(time) {
     frameRequested = false;
     if (ended || contextLost || hidden) return;   // skips the frame, and with it the request for the next
     if (!call("_plonWindowReady")) {     // the shaders still compile
       requestFrame();
       return;
     }
+    if (frameDue !== null && time < frameDue - earlyAllowed) {   // too soon after the last frame
+      requestFrame();
+      return;
+    }
+    frameDue = (frameDue === null || time - frameDue > frameInterval ? time : frameDue) + frameInterval;
     resizeIfWanted();
     var start = performance.now();
     call("_plonWindowDisplay");          // asks for the next frame itself

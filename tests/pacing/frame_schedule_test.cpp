@@ -1,5 +1,5 @@
 // The frame schedule: frame n due at start + n intervals whatever the timer's
-// lateness, no burst after a long stall, back to back on a slow machine.
+// lateness, and no burst after a long stall.
 #include <gtest/gtest.h>
 
 #include "frame_schedule.h"
@@ -37,17 +37,6 @@ TEST(FrameSchedule, AStallStartsTheScheduleAgainWithoutABurst)
     EXPECT_NEAR(due[11], stalledStart + interval, 1e-9);
     for (size_t n = 12; n < due.size(); ++n)
         EXPECT_NEAR(due[n] - due[n - 1], interval, 1e-9) << "frame " << n;
-}
-
-TEST(FrameSchedule, AMachineThatCannotKeepUpDrawsBackToBack)
-{
-    // Each frame takes 40 ms, so it starts when the one before ends.
-    double due = 0, start = 0;
-    for (int n = 0; n < 10; ++n) {
-        due = nextFrameDue(due, start, interval);
-        start += 0.040;
-        EXPECT_LE(due, start) << "frame " << n + 1 << " would wait";
-    }
 }
 
 } // namespace

@@ -425,6 +425,69 @@ const cases = {
         await audit(await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: false }), "without WebGL 2");
         await browser.close();
     },
+
+    // With the browser's frame limit off, as on a screen faster than 60 Hz,
+    // the page still draws at most 60 frames a second, and the figure walks.
+    // (62 in any one second: a frame due at the start of a second may come a
+    // little late, and a late one is drawn at once.) Frames are timed where
+    // they are drawn: in a worker by its reports' own times, on the main
+    // thread as each report arrives. Chromium only: --disable-gpu-compositing
+    // lets its software compositor keep up with more than 60 a second here.
+    async at_most_60_frames_a_second(ctx) {
+        const browser = await ctx.launch({ chromiumFlags: ["--disable-frame-rate-limit", "--disable-gpu-vsync",
+                                                           "--disable-gpu-compositing"] });
+        const page = await browser.open(ctx.pageUrl, { width: 400, height: 600, dpr: 1, touch: false, beforeLoad: () => {
+            window.frameTimes = [];
+            const Original = window.Worker;
+            window.Worker = function (...args) {
+                const worker = new Original(...args);
+                worker.addEventListener("message", (event) => {
+                    if (event.data && event.data.type === "frames")
+                        frameTimes.push({ at: event.data.at, frames: event.data.frames });
+                });
+                return worker;
+            };
+        } });
+        await page.evaluate(() => {
+            if (plon.thread !== "main") return;
+            let frames = plon.frames;
+            Object.defineProperty(plon, "frames", { configurable: true, enumerable: true, get: () => frames, set: (value) => {
+                frames = value;
+                frameTimes.push({ at: performance.timeOrigin + performance.now(), frames: value });
+            } });
+        });
+        await page.press("w");
+        await page.waitForFrames(10);
+        await page.evaluate(() => { frameTimes.length = 0; });
+        await ctx.sleep(3000);
+        const times = await page.evaluate(() => frameTimes);
+        // Frames drawn after report i up to report j, no more than a second apart.
+        let most = 0;
+        for (let i = 0, j = 0; i < times.length; i++) {
+            while (j + 1 < times.length && times[j + 1].at - times[i].at <= 1000) j++;
+            most = Math.max(most, times[j].frames - times[i].frames);
+        }
+        const total = times.length > 1 ? times[times.length - 1].frames - times[0].frames : 0;
+        console.log(`at most ${most} frames in one second; ${total} in ${((times.length > 1 ? times[times.length - 1].at - times[0].at : 0) / 1000).toFixed(2)} s`);
+        ctx.check(most <= 62, `${most} frames in one second, more than 62; ${total} in 3 s`);
+        // Software compositing reads the main thread's canvas back every
+        // frame, and the GL says so on the console: that is the browser's.
+        const errors = await page.errors();
+        const said = page.console().filter((line) => !/GPU stall due to ReadPixels/.test(line));
+        ctx.check(errors.length === 0 && said.length === 0,
+                  `errors: ${JSON.stringify(errors)}; the console says:\n  ${said.join("\n  ")}`);
+
+        // The legs swing there and back, so two pictures either side of a turn
+        // can be alike: the walk goes on if any of a few later ones differs.
+        const a = await shoot(ctx, page, "unlimited-walking");
+        let walked = false;
+        for (let attempt = 0; attempt < 3 && !walked; attempt++) {
+            await page.waitForFrames(7);
+            walked = ctx.comparePictures(a, await shoot(ctx, page, "unlimited-walking-later")).differing >= 50;
+        }
+        ctx.check(walked, "the figure did not walk");
+        await browser.close();
+    },
 };
 
 module.exports = { cases };
