@@ -8,7 +8,9 @@
 # around each frame: the figure's code and the GL layer's batching and WebGL
 # calls), and the time to its first frame next to that of a page that only
 # clears a WebGL 2 canvas (bench/minimal-webgl2.html) in the same engine.
-# Chromium is measured once more with its frame limit off.
+# Chromium is measured once more with its frame limit off (and compositing in
+# software, which keeps up with more than 60 frames a second here), Firefox
+# with its refresh rate at 144 Hz: there the page's own limit of 60 holds.
 #   bench/web-frame-rate.sh [BUILD_WEB_DIR [ROUNDS [SECONDS [ENGINES]]]]
 #   (defaults: build-web 3 5 chromium,firefox,webkit)
 # Needs the page built (./run.sh --web or cmake --build build-web) and the

@@ -1,7 +1,8 @@
 // The page's frame rate and its own milliseconds of work per frame in each
 // browser engine, round by round in fresh browsers, and its first frame next
 // to that of a page that only clears a WebGL 2 canvas (minimal-webgl2.html) in
-// the same engine. In Chromium also with its frame limit off. Also where the
+// the same engine. In Chromium also with its frame limit off, and in Firefox
+// with its refresh rate raised to 144 Hz: the page's own limit then. Also where the
 // program ran (a worker or the main thread), the main thread's longest task
 // after the first paint and the main thread's work per frame (the page's own,
 // plus the program's where it runs there). Prints every round, then the
@@ -48,17 +49,22 @@ function mainThreadProbe(seconds) {
         }).observe({ type: "longtask" });
 }
 
+// At 60 Hz, then with the engine's limit raised. Chromium's software
+// compositing (--disable-gpu-compositing) keeps up with more than 60 frames a
+// second here, where compositing through SwiftShader does not.
 const modes = [
-    { name: "paced", flags: [] },
-    { name: "unpaced", flags: ["--disable-frame-rate-limit", "--disable-gpu-vsync"], only: "chromium" },
+    { name: "60 Hz", flags: [] },
+    { name: "no limit", flags: ["--disable-frame-rate-limit", "--disable-gpu-vsync", "--disable-gpu-compositing"],
+      only: "chromium" },
+    { name: "144 Hz", prefs: { "layout.frame_rate": 144 }, only: "firefox" },
 ];
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const load = () => fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 
 // The first frame of `file` in a fresh browser, in milliseconds after opening it.
-async function firstFrame(engine, flags, file) {
-    const browser = await driver.launch(engine, { chromiumFlags: flags });
+async function firstFrame(engine, mode, file) {
+    const browser = await driver.launch(engine, { chromiumFlags: mode.flags, firefoxPrefs: mode.prefs });
     try {
         const tab = await browser.open(file);
         const at = await tab.evaluate(() => plon.firstFrameAt);
@@ -71,8 +77,8 @@ async function firstFrame(engine, flags, file) {
 }
 
 // One round: a fresh browser, the page, warm-up frames, then `seconds` counted.
-async function measure(engine, flags) {
-    const browser = await driver.launch(engine, { chromiumFlags: flags });
+async function measure(engine, mode) {
+    const browser = await driver.launch(engine, { chromiumFlags: mode.flags, firefoxPrefs: mode.prefs });
     try {
         const early = engine !== "webkit";
         const tab = await browser.open(page, early ? { beforeLoad: `(${mainThreadProbe})(${probeSeconds})` } : {});
@@ -118,8 +124,8 @@ async function main() {
                 continue;
             const results = [];
             for (let round = 1; round <= rounds; round++) {
-                const r = await measure(engine, mode.flags);
-                r.minimalMs = await firstFrame(engine, mode.flags, minimalPage);
+                const r = await measure(engine, mode);
+                r.minimalMs = await firstFrame(engine, mode, minimalPage);
                 results.push(r);
                 console.log(`${engine.padEnd(8)} ${mode.name.padEnd(8)} ${String(round).padStart(5)} ` +
                             `${r.fps.toFixed(1).padStart(9)} ${r.msPerFrame.toFixed(3).padStart(9)} ` +

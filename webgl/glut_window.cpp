@@ -7,7 +7,7 @@
 //
 // The frames: glutPostRedisplay asks the host (web/runner.js, through
 // window_library.js) for the next animation frame, where the host calls
-// plonWindowDisplay. Keys and a new drawing-buffer size reach the program
+// plonWindowDisplay if a frame is due (at most 60 a second). Keys and a new drawing-buffer size reach the program
 // between frames, through the callbacks the program registered, as GLUT
 // calls them.
 #include <GL/glut.h>

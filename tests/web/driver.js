@@ -182,7 +182,7 @@ class PuppeteerBrowser {
     constructor(engine, options) {
         this.engine = engine;
         this.flags = (options.chromiumFlags || []).concat(options.webgl2 === false ? ["--disable-webgl2"] : []);
-        this.prefs = options.webgl2 === false ? { "webgl.enable-webgl2": false } : {};
+        this.prefs = { ...(options.firefoxPrefs || {}), ...(options.webgl2 === false ? { "webgl.enable-webgl2": false } : {}) };
         this.touch = false;
         this.pages = new Set();
         this.browser = null;
@@ -661,6 +661,7 @@ class WebKitPage extends PageBase {
 // first frame (or has ended, or could not start). view.beforeLoad, Chromium
 // and Firefox only: a function run in the page before any of its own scripts.
 //   options.chromiumFlags: extra command-line flags, Chromium only.
+//   options.firefoxPrefs: extra preferences, Firefox only.
 //   options.webgl2: false starts the browser without WebGL 2 (in WebKit,
 //     which cannot turn it off alone, without any WebGL).
 //   options.touch: the first page will want touch (Firefox starts with it
@@ -670,6 +671,8 @@ async function launch(engine, options = {}) {
         throw new DriverError(`no engine "${engine}"; engines: ${engines.join(", ")}`);
     if (engine !== "chromium" && options.chromiumFlags && options.chromiumFlags.length > 0)
         throw new NotApplicable(`Chromium flags (${options.chromiumFlags.join(" ")}) mean nothing to ${engine}`);
+    if (engine !== "firefox" && options.firefoxPrefs && Object.keys(options.firefoxPrefs).length > 0)
+        throw new NotApplicable(`Firefox preferences (${Object.keys(options.firefoxPrefs).join(", ")}) mean nothing to ${engine}`);
     let backEnd;
     if (engine === "webkit") {
         needDisplay(engine);
