@@ -3,10 +3,11 @@
 # that tools/with-xvfb gives this script, walking all the while: at most 60
 # frames a second by default and at most N with --frame-rate N (counted in
 # every one-second span, with room for an overdue frame drawn at once after a
-# swap the busy server held up), more with --frame-rate 0 than by default, and
-# none while the window is unmapped, until it is mapped again. Swaps are
-# timed by the preloaded frame counter, so the program runs unmodified. Upper
-# bounds only: a loaded machine only draws fewer frames.
+# swap the busy server held up), more with --frame-rate 0 than the default
+# allows, and none while the window is unmapped, until it is mapped again.
+# Swaps are timed by the preloaded frame counter, so the program runs
+# unmodified. Upper bounds only, as a loaded machine only draws fewer frames;
+# the one lower bound, for --frame-rate 0, is tried again when it is not met.
 #   usage: tools/with-xvfb tests/binary/frame_rate.sh PROGRAM FRAME_COUNTER
 set -u
 program=${1:?usage: $0 PROGRAM FRAME_COUNTER}
@@ -80,11 +81,19 @@ for row in " | 62" "--frame-rate 20 | 22" "--frame-rate=20 | 22"; do
     [ -z "$arguments" ] && defaultTotal=$total
 done
 
-measure --frame-rate 0
-if [ "$total" -gt "$defaultTotal" ]; then
-    echo "ok   --frame-rate 0: $total frames in $span s, more than the $defaultTotal by default"
+# No limit: more frames in some one second than the default ever draws. A
+# machine loaded by other work may not draw that many for a while: up to
+# three tries.
+unlimited=""
+for try in 1 2 3; do
+    measure --frame-rate 0
+    unlimited="$unlimited $most"
+    [ "$most" -gt 62 ] && break
+done
+if [ "$most" -gt 62 ]; then
+    echo "ok   --frame-rate 0: $most frames in one second, more than the 62 the default allows ($total in $span s; $defaultTotal by default)"
 else
-    fail "--frame-rate 0: $total frames in $span s, no more than the $defaultTotal by default"
+    fail "--frame-rate 0: at most$unlimited frames in one second in three tries, never more than the 62 the default allows"
 fi
 
 # Hidden: no frames from half a second after the window is unmapped; frames
