@@ -1,5 +1,6 @@
-// display: one animation step and one complete frame. Registered as both the
-// display and the idle callback, so the animation runs at the frame rate.
+// display: one animation step and one complete frame, whatever called it (the
+// desktop's frame timer, a repaint, the browser's frame), so the animation
+// runs at the frame rate.
 //
 // The modelview matrix carries over from frame to frame: the marker leaves its
 // frame in force, and the next frame's floor is drawn in it.

@@ -1,7 +1,7 @@
 // openWindow: the window, its one-time GL set-up, the projection and the
 // input callbacks, for the desktop program and the web page alike. How frames
-// are driven is left to each entry: the desktop's GLUT idle loop, the
-// browser's frame requests. Kept apart from window.cpp so that code linking
+// are driven is left to each entry: the desktop's GLUT timer
+// (frame_pacing.cpp), the browser's frame requests. Kept apart from window.cpp so that code linking
 // init and reshape (the tests) needs no GLUT.
 #include "window.h"
 
