@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "version.h"
+
+void (*commandLineFailureBox)(const char* text) = nullptr;
 
 namespace {
 
@@ -92,8 +95,13 @@ const GlutOption* findGlutOption(const char* argument)
 
 [[noreturn]] void refuse(const char* what, const char* argument)
 {
-    std::fprintf(stderr, "%s: %s '%s'\n", programName, what, argument);
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", programName);
+    std::string text = std::string(programName) + ": " + what + " '" + argument + "'\n" +
+                       "Try '" + programName + " --help' for more information.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (commandLineFailureBox != nullptr) {
+        std::fflush(stderr);
+        commandLineFailureBox(text.c_str());
+    }
     std::exit(usageStatus);
 }
 

@@ -6,3 +6,8 @@
 // (EX_USAGE) after one line on standard error. Otherwise it returns, leaving
 // argv as it was for glutInit.
 void readCommandLine(int argc, char** argv);
+
+// Where the program also shows a command-line mistake to its user: a box
+// captioned "Error" that returns once it is closed (on Windows, where a GUI
+// program has no console of its own). nullptr, the default: standard error only.
+extern void (*commandLineFailureBox)(const char* text);

@@ -1,7 +1,9 @@
 // One-time set-up and the projection: reshape's calls, and loadTexture's
 // upload of the picture, the unpack alignment round it for a table of widths,
 // and the exit status when the picture cannot be read.
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
 #include "stream_support.h"
@@ -69,15 +71,19 @@ class LoadTexture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/plon-texture-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
+        // A folder of our own, on Linux and (cross-built) on Windows alike;
+        // forward slashes, which both take, keep the path plain in a pattern.
+        static int made = 0;
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+            ("plon-texture-" + std::to_string(getpid()) + "-" + std::to_string(made++));
+        std::filesystem::remove_all(path);
+        ASSERT_TRUE(std::filesystem::create_directory(path));
+        directory = path.generic_string();
         resetRecording();
     }
     void TearDown() override
     {
-        std::remove((directory + "/picture.bmp").c_str());
-        rmdir(directory.c_str());
+        std::filesystem::remove_all(directory);
     }
     std::string picture(int w, int h)
     {
