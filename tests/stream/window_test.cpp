@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "stream_support.h"
 #include "texture.h"
@@ -71,11 +70,15 @@ class LoadTexture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A folder of our own, on Linux and (cross-built) on Windows alike;
-        // forward slashes, which both take, keep the path plain in a pattern.
-        static int made = 0;
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
-            ("plon-texture-" + std::to_string(getpid()) + "-" + std::to_string(made++));
+        // A folder of our own, on Linux and (cross-built) on Windows alike,
+        // named after the test: on Windows a death test runs again in a new
+        // process, which must find the same path. Forward slashes, which both
+        // systems take, keep the path plain in a pattern.
+        std::string name = std::string("plon-texture-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/')   // parameterised tests: Name/param
+                c = '-';
+        std::filesystem::path path = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(path);
         ASSERT_TRUE(std::filesystem::create_directory(path));
         directory = path.generic_string();
