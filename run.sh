@@ -6,11 +6,15 @@
 # With --web it builds the web page instead, build-web/dancing-plon.html, one
 # self-contained file, and opens it (or, without a display, loads it in
 # headless Chromium and saves a screenshot of it).
+# With --windows it builds the Windows program with MinGW-w64 in build-windows/
+# and packs build-windows/dancing-plon-VERSION-windows-x64.zip, then starts it
+# under Wine (or, without a display, takes its screenshot as above).
 # With --web --serve it builds the site folder build-web/site/ and serves it
 # (or serves the folder given) on 127.0.0.1 with tools/serve-site --csp, as a
 # static web host would, until Ctrl+C.
 #   ./run.sh [GLUT options...]        (PLON_JOBS sets the build's parallel jobs)
 #   ./run.sh --web
+#   ./run.sh --windows [GLUT options...]
 #   ./run.sh --web --serve [PORT] [SITE_DIR]   (PORT 8642 by default)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -70,6 +74,55 @@ serve_site() {
     exec tools/serve-site --csp "$site" "$port"
 }
 
+# The Windows program: build it and its zip, then run what the zip holds
+# under Wine, as on a desktop or for a few seconds on a virtual X server.
+run_windows() {
+    tools/install-packages run --windows || exit 1
+    cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DPLON_TESTS=OFF
+    cmake --build build-windows --target windows-zip -j"${PLON_JOBS:-2}"
+    local zip unpacked
+    zip=$(ls "$repo"/build-windows/dancing-plon-*-windows-x64.zip 2>/dev/null | head -n 1)
+    [ -f "$zip" ] || { echo "run.sh: the build made no zip in build-windows/" >&2; exit 1; }
+    echo "The Windows program: $zip"
+    unpacked=$repo/build-windows/unpacked
+    rm -rf "$unpacked" && mkdir -p "$unpacked"
+    (cd "$unpacked" && cmake -E tar xf "$zip")
+    # Wine's own prefix for it, beside the build; no Mono or Gecko wanted.
+    export WINEPREFIX=$repo/build-windows/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    cd "$unpacked"
+    if [ -n "${DISPLAY:-}" ]; then
+        exec wine ./dancing-plon.exe "$@"
+    fi
+    local shot=$repo/build-windows/shot.png seconds=3
+    rm -f "$shot"
+    "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
+        shot=$1 seconds=$2
+        shift 2
+        wine ./dancing-plon.exe "$@" &
+        pid=$!
+        wid=$(timeout 60 xdotool search --sync --name "Dancing Plon" 2>/dev/null | head -n 1)
+        if [ -z "$wid" ]; then
+            wineserver -k; wait "$pid"
+            echo "run.sh: the program ended before its window appeared" >&2
+            exit 1
+        fi
+        sleep "$seconds"
+        xwd -silent -id "$wid" | /usr/bin/convert xwd:- "$shot"
+        wineserver -k
+        wait "$pid" 2>/dev/null
+        exit 0
+    ' run.sh "$shot" "$seconds" "$@"
+    [ -f "$shot" ] || { echo "run.sh: no screenshot was saved" >&2; exit 1; }
+    echo "No display here: ran the program under Wine on a virtual X server for $seconds s."
+    echo "Screenshot of its window: $shot"
+    exit 0
+}
+
+if [ "${1:-}" = --windows ]; then
+    shift
+    run_windows "$@"
+fi
 if [ "${1:-}" = --web ] && [ "${2:-}" = --serve ]; then
     shift 2
     serve_site "$@"

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "version.h"
 
 int frameRate = 60;
+void (*commandLineFailureBox)(const char* text) = nullptr;
 
 namespace {
 
@@ -97,16 +99,22 @@ const GlutOption* findGlutOption(const char* argument)
     return nullptr;
 }
 
-[[noreturn]] void pointToHelp()
+// Ends the program after telling what was wrong and where help is: on
+// standard error, and in a box too where the system shows one.
+[[noreturn]] void refuseWith(const std::string& mistake)
 {
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", programName);
+    std::string text = mistake + "\nTry '" + programName + " --help' for more information.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (commandLineFailureBox != nullptr) {
+        std::fflush(stderr);
+        commandLineFailureBox(text.c_str());
+    }
     std::exit(usageStatus);
 }
 
 [[noreturn]] void refuse(const char* what, const char* argument)
 {
-    std::fprintf(stderr, "%s: %s '%s'\n", programName, what, argument);
-    pointToHelp();
+    refuseWith(std::string(programName) + ": " + what + " '" + argument + "'");
 }
 
 // A whole number from 0 to maxFrameRate, digits only.
@@ -114,11 +122,9 @@ void readFrameRate(const char* option, const char* value)
 {
     char* end = nullptr;
     long rate = std::strtol(value, &end, 10);
-    if (value[0] < '0' || value[0] > '9' || *end != '\0' || rate > maxFrameRate) {
-        std::fprintf(stderr, "%s: %s takes frames a second from 1 to %d, or 0 for no limit, not '%s'\n",
-                     programName, option, maxFrameRate, value);
-        pointToHelp();
-    }
+    if (value[0] < '0' || value[0] > '9' || *end != '\0' || rate > maxFrameRate)
+        refuseWith(std::string(programName) + ": " + option + " takes frames a second from 1 to " +
+                   std::to_string(maxFrameRate) + ", or 0 for no limit, not '" + value + "'");
     frameRate = (int)rate;
 }
 

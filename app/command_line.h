@@ -11,3 +11,8 @@ extern int frameRate;
 // that is not a whole number from 0 to 1000. Otherwise it returns, leaving
 // argv as it was for glutInit.
 void readCommandLine(int argc, char** argv);
+
+// Where the program also shows a command-line mistake to its user: a box
+// captioned "Error" that returns once it is closed (on Windows, where a GUI
+// program has no console of its own). nullptr, the default: standard error only.
+extern void (*commandLineFailureBox)(const char* text);

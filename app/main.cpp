@@ -3,13 +3,16 @@
 #include <GL/glut.h>
 
 #include "command_line.h"
+#include "desktop.h"
 #include "frame_pacing.h"
 #include "window.h"
 
 int main(int argc, char** argv)
 {
+    prepareDesktopStart();
     readCommandLine(argc, argv);   // --help, --version and mistakes end here, before any window
     glutInit(&argc, argv);
+    prepareDesktopWindow();
     openWindow();
     startFrames();   // one animation step per frame drawn, at most frameRate a second
     glutMainLoop();

@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+void (*bmpFailureBox)(const char* text) = nullptr;
 
 const char* const bmpOpenFailedMessage = "Failed to open DIB file %s.\n";
 const char* const bmpUnknownFormatMessage = "Unknown DIB file format.";
@@ -276,16 +279,42 @@ bool convertRow(const Layout& layout, const unsigned char* in, unsigned char* ou
     return true;
 }
 
-// Writes "Error: <message>" and, when there is one, the reason on a second line.
+// Writes "Error: <message>" and, when there is one, the reason on a second
+// line; the program's failure box, if it has one, shows the same text.
 void reportFailure(const char* message, const char* fileName, const char* reason)
 {
-    fputs("Error: ", stderr);
-    if (message == bmpOpenFailedMessage)
-        fprintf(stderr, bmpOpenFailedMessage, fileName);
-    else
-        fprintf(stderr, "%s\n", message);
+    std::string text;
+    if (message == bmpOpenFailedMessage) {
+        int length = snprintf(nullptr, 0, bmpOpenFailedMessage, fileName);
+        text.resize((size_t)length + 1);
+        snprintf(&text[0], text.size(), bmpOpenFailedMessage, fileName);
+        text.resize((size_t)length);
+    } else {
+        text = std::string(message) + "\n";
+    }
     if (reason != nullptr)
-        fprintf(stderr, "%s\n", reason);
+        text += std::string(reason) + "\n";
+    fputs("Error: ", stderr);
+    fputs(text.c_str(), stderr);
+    if (bmpFailureBox != nullptr) {
+        fflush(stderr);
+        text.pop_back();   // the box needs no final newline
+        bmpFailureBox(text.c_str());
+    }
+}
+
+// How the picture file is opened differs by system; everything after the
+// open is the same.
+int openPicture(const char* fileName)
+{
+#ifdef _WIN32
+    // Binary, or the C runtime would turn CR LF in the pixels into LF.
+    return open(fileName, O_RDONLY | O_BINARY);
+#else
+    // Non-blocking, so that a pipe with no writer cannot stall the open; it is
+    // refused below as not a regular file.
+    return open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
 }
 
 }  // namespace
@@ -326,9 +355,7 @@ RgbImage* loadBmpImage(const char* fileName)
         reportFailure(bmpOpenFailedMessage, "(no name)", nullptr);
         return nullptr;
     }
-    // Non-blocking, so that a pipe with no writer cannot stall the open; it is
-    // refused below as not a regular file.
-    int fd = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = openPicture(fileName);
     if (fd < 0) {
         reportFailure(bmpOpenFailedMessage, fileName, strerror(errno));
         return nullptr;

@@ -28,9 +28,15 @@ const int bmpMaxSide = 16384;
 // refused with "Out of memory." before a byte of them is read.
 const size_t bmpMaxFileBytes = 14 + 40 + 12 + 256 * 4 + (size_t)bmpMaxSide * bmpMaxSide * 4;
 
+// Where the program also shows the reader's failures to its user: a box
+// captioned "Error" that returns once it is closed, given the text of the
+// message (and the reason) without the "Error: " and the final newline.
+// nullptr, the default, shows them on standard error only.
+extern void (*bmpFailureBox)(const char* text);
+
 // Reads fileName. On failure writes "Error: <message>" to standard error
-// (for open failures the system's reason follows on a second line) and
-// returns nullptr.
+// (for open failures the system's reason follows on a second line), shows the
+// same in bmpFailureBox if there is one, and returns nullptr.
 RgbImage* loadBmpImage(const char* fileName);
 
 // The in-memory core: decodes size bytes of a BMP file (with or without the

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # The built program started as a user starts it, on the private X server that
 # tools/with-xvfb gives this script. "keys": the window and its keys, Escape
-# ends it with status 1. "load-failures": a picture it cannot load ends it with
-# status 2 and the reader's message on stderr, before any frame is drawn.
-#   usage: tools/with-xvfb tests/binary/binary_test.sh keys|load-failures PROGRAM
+# ends it with status 1. "load-failures": a picture it cannot load shows the
+# reader's message in a window captioned "Error" and on stderr, before any
+# frame is drawn; dismissed, it ends the program with status 2. "error-box":
+# that window, dismissed each way a user can.
+#   usage: PLON_CLOSE_WINDOW=plon_close_window \
+#          tools/with-xvfb tests/binary/binary_test.sh keys|load-failures|error-box PROGRAM
 set -u
-mode=${1:?usage: $0 keys|load-failures PROGRAM}
-program=${2:?usage: $0 keys|load-failures PROGRAM}
+mode=${1:?usage: $0 keys|load-failures|error-box PROGRAM}
+program=${2:?usage: $0 keys|load-failures|error-box PROGRAM}
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set: run me under tools/with-xvfb" >&2; exit 1; }
+[ -x "${PLON_CLOSE_WINDOW:-}" ] || { echo "PLON_CLOSE_WINDOW should name plon_close_window" >&2; exit 1; }
+. "$(dirname "$0")/../tools/error_box.sh"
 
 title='(not yet) Dancing Plon - v1.0'
 work=$(mktemp -d "${TMPDIR:-/tmp}/binary-test.XXXXXX")
@@ -174,16 +179,19 @@ check_load_failure() {
     fi
     (cd "$dir" && "$prepare") || { fail "could not prepare the case"; return; }
 
-    (cd "$dir" && exec timeout 20 "${as_user[@]}" "$run" >"$work/out" 2>"$work/err")
+    start_case() { (cd "$dir" && exec timeout 40 "${as_user[@]}" "$run" >"$work/out" 2>"$work/err"); }
+    run_dismissing Return start_case
     status=$?
-    [ "$status" = 124 ] && status="still running after 20 s"
+    [ "$status" = 124 ] && status="still running after 40 s"
     local first_line lines
     first_line=$(head -n 1 "$work/err")
     lines=$(wc -l <"$work/err")
     # An open failure may add the system's reason on a second line.
     local allowed_lines=1
     [[ $message == "Failed to open"* ]] && allowed_lines=2
-    if [ "$status" != 2 ]; then
+    if [ "$box_shown" != yes ]; then
+        fail "no window captioned \"Error\" appeared; status $status, stderr: $(cat "$work/err")"
+    elif [ "$status" != 2 ]; then
         fail "status should be 2, got $status; stderr: $(cat "$work/err")"
     elif [ "$first_line" != "Error: $message" ] || [ "$(tail -c 1 "$work/err" | od -An -c | tr -d ' ')" != '\n' ]; then
         fail "stderr should be \"Error: $message\" and a newline, got: $(od -c "$work/err" | head -5)"
@@ -192,7 +200,7 @@ check_load_failure() {
     elif [ -s "$work/out" ]; then
         fail "stdout should be empty, got: $(cat "$work/out")"
     else
-        pass "status 2, stderr \"Error: $message\""
+        pass "the \"Error\" window, then status 2, stderr \"Error: $message\""
     fi
 
     # No frame: the frame routine is never entered before the process ends.
@@ -201,8 +209,11 @@ check_load_failure() {
         return
     fi
     # LeakSanitizer cannot work under ptrace.
-    (cd "$dir" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 60 "${as_user[@]}" gdb -nx -batch -ex 'break display' -ex run -ex 'info breakpoints' \
-        --args "$run" >"$work/gdb" 2>&1)
+    start_gdb() {
+        (cd "$dir" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 60 "${as_user[@]}" gdb -nx -batch -ex 'break display' -ex run -ex 'info breakpoints' \
+            --args "$run" >"$work/gdb" 2>&1)
+    }
+    run_dismissing Return start_gdb
     if grep -q 'ptrace: Operation not permitted' "$work/gdb"; then
         echo "skip $case_name, no frame: gdb may not trace processes here"
     elif ! grep -q 'in display()' "$work/gdb"; then
@@ -214,7 +225,45 @@ check_load_failure() {
     fi
 }
 
+# The failure window for a missing picture: named exactly "Error", it stays
+# until dismissed (a key it does not take leaves it), and each way of
+# dismissing it ends the program with status 2 and the message on stderr.
+check_error_box() {
+    local dir="$work/box" how pid
+    rm -rf "$dir"
+    mkdir "$dir"
+    for how in Return Escape click close; do
+        case_name="\"Error\" window dismissed by $how"
+        (cd "$dir" && exec timeout 40 "$program" 2>"$work/err") &
+        pid=$!
+        wid=$(find_error_box 20)
+        if [ -z "$wid" ]; then
+            fail "no window named \"Error\" within 20 s; stderr: $(cat "$work/err")"
+            kill "$pid" 2>/dev/null
+            continue
+        fi
+        if [ "$how" = Return ]; then   # once is enough: other keys leave it
+            sleep 0.5
+            key x space
+            sleep 1
+            kill -0 "$pid" 2>/dev/null || fail "the keys x and space dismissed the box"
+        fi
+        dismiss_error_box "$how" 5
+        wait_for_exit "$pid" 10
+        if [ "$status" != 2 ]; then
+            fail "status should be 2, got $status"
+        elif [ "$(head -n 1 "$work/err")" != "Error: Failed to open DIB file CornerPlon.bmp." ]; then
+            fail "stderr should start with the reader's message: $(cat "$work/err")"
+        else
+            pass "status 2, the message on stderr too"
+        fi
+    done
+}
+
 case "$mode" in
+error-box)
+    check_error_box
+    ;;
 keys)
     check_keys
     ;;

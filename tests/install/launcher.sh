@@ -6,6 +6,9 @@ set -uo pipefail
 
 [ $# -eq 2 ] || { echo "usage: $0 BUILD_DIR FILE_TABLE (under tools/with-xvfb)" >&2; exit 64; }
 [ -n "${DISPLAY:-}" ] || { echo "launcher.sh: no DISPLAY; run it under tools/with-xvfb" >&2; exit 64; }
+# A failure to load the picture waits in a window captioned "Error": it is
+# dismissed as a user would (PLON_CLOSE_WINDOW names plon_close_window).
+. "$(dirname "$0")/../tools/error_box.sh"
 build=$1
 fileTable=$2
 # The menu entry is installed under the AppStream id: take its name from the table.
@@ -106,8 +109,20 @@ startAndEscape() {   # startAndEscape LABEL WORKDIR COMMAND...
 failsLikeProgram() {   # failsLikeProgram LABEL EXPECTED_STATUS|- EXPECTED_LINE PROGRAM LAUNCHER ARGS...
     local label=$1 want=$2 line=$3 program=$4 launcher=$5 got direct
     shift 5
-    (cd "$away" && exec timeout -k 2 "$failedStartLimit" "$launcher" "$@") 2>"$tmp/launcher.err"; got=$?
-    (cd "$away" && exec timeout -k 2 "$failedStartLimit" "$program" "$@") 2>"$tmp/direct.err"; direct=$?
+    startFailing() {   # startFailing STDERR_FILE COMMAND ARGS...
+        local err=$1
+        shift
+        (cd "$away" && exec timeout -k 2 "$failedStartLimit" "$@") 2>"$err"
+    }
+    if [ "$want" = "$pictureMissingStatus" ]; then
+        run_dismissing Return startFailing "$tmp/launcher.err" "$launcher" "$@"; got=$?
+        [ "$box_shown" = yes ] || fail "$label: the launcher's start showed no \"Error\" window"
+        run_dismissing Return startFailing "$tmp/direct.err" "$program" "$@"; direct=$?
+        [ "$box_shown" = yes ] || fail "$label: the program's own start showed no \"Error\" window"
+    else
+        startFailing "$tmp/launcher.err" "$launcher" "$@"; got=$?
+        startFailing "$tmp/direct.err" "$program" "$@"; direct=$?
+    fi
     [ "$got" -eq "$direct" ] || fail "$label: launcher exit status $got, program's own $direct"
     [ "$want" = - ] || [ "$got" -eq "$want" ] || fail "$label: exit status $got, expected $want"
     [ "$got" -ne 0 ] || fail "$label: a failed start returned 0"

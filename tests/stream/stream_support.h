@@ -44,7 +44,8 @@ inline std::vector<GlCall> callsNamed(const std::string& name)
 
 // A worked number printed with a few significant digits: the emitted float
 // must be the nearest float to it, or within half a unit of its last digit.
-inline ::testing::AssertionResult near(const char* what, double actual, double expected, double halfUnit)
+// (Not called "near": windows.h defines that word away.)
+inline ::testing::AssertionResult nearWorked(const char* what, double actual, double expected, double halfUnit)
 {
     if (std::fabs(actual - expected) <= halfUnit)
         return ::testing::AssertionSuccess();
@@ -81,10 +82,10 @@ inline void expectVertex(int index, const WorkedVertex& w, double halfUnit)
         EXPECT_TRUE(exactly("y", v.y, (float)w.y));
         EXPECT_TRUE(exactly("z", v.z, (float)w.z));
     } else {
-        EXPECT_TRUE(near("s", v.s, w.s, halfUnit));
-        EXPECT_TRUE(near("t", v.t, w.t, halfUnit));
-        EXPECT_TRUE(near("x", v.x, w.x, halfUnit));
-        EXPECT_TRUE(near("y", v.y, w.y, halfUnit));
-        EXPECT_TRUE(near("z", v.z, w.z, halfUnit));
+        EXPECT_TRUE(nearWorked("s", v.s, w.s, halfUnit));
+        EXPECT_TRUE(nearWorked("t", v.t, w.t, halfUnit));
+        EXPECT_TRUE(nearWorked("x", v.x, w.x, halfUnit));
+        EXPECT_TRUE(nearWorked("y", v.y, w.y, halfUnit));
+        EXPECT_TRUE(nearWorked("z", v.z, w.z, halfUnit));
     }
 }

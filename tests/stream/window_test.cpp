@@ -1,8 +1,9 @@
 // One-time set-up and the projection: reshape's calls, and loadTexture's
 // upload of the picture, the unpack alignment round it for a table of widths,
 // and the exit status when the picture cannot be read.
+#include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <string>
 
 #include "stream_support.h"
 #include "texture.h"
@@ -69,15 +70,23 @@ class LoadTexture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/plon-texture-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
+        // A folder of our own, on Linux and (cross-built) on Windows alike,
+        // named after the test: on Windows a death test runs again in a new
+        // process, which must find the same path. Forward slashes, which both
+        // systems take, keep the path plain in a pattern.
+        std::string name = std::string("plon-texture-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/')   // parameterised tests: Name/param
+                c = '-';
+        std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path);
+        ASSERT_TRUE(std::filesystem::create_directory(path));
+        directory = path.generic_string();
         resetRecording();
     }
     void TearDown() override
     {
-        std::remove((directory + "/picture.bmp").c_str());
-        rmdir(directory.c_str());
+        std::filesystem::remove_all(directory);
     }
     std::string picture(int w, int h)
     {
