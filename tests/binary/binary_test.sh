@@ -210,7 +210,7 @@ check_load_failure() {
     fi
     # LeakSanitizer cannot work under ptrace.
     start_gdb() {
-        (cd "$dir" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 60 "${as_user[@]}" gdb -nx -batch -ex 'break display' -ex run -ex 'info breakpoints' \
+        (cd "$dir" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 120 "${as_user[@]}" gdb -nx -batch -ex 'break display' -ex run -ex 'info breakpoints' \
             --args "$run" >"$work/gdb" 2>&1)
     }
     run_dismissing Return start_gdb

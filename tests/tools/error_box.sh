@@ -43,7 +43,7 @@ run_dismissing() {
     shift
     error_box_seen=$(mktemp "${TMPDIR:-/tmp}/error-box.XXXXXX")
     rm -f "$error_box_seen"
-    dismiss_error_box "$how" 30 &
+    dismiss_error_box "$how" 120 &   # as long as any command here may take; stopped when it ends
     dismisser=$!
     "$@"
     status=$?
