@@ -459,15 +459,15 @@
   }
 
   // From the page's own file the worker starts from this small script, and
-  // its first message is the program's text: the worker makes a script of it
-  // itself. (A Blob of the whole text made here would cost this thread 15-50 ms
-  // right after the first paint, encoding and registering 440 kB; the message
-  // hands the text over as it is.)
+  // its first message is the program's text, which the worker runs itself.
+  // (A Blob of the whole text made here would cost this thread 15-50 ms right
+  // after the first paint, encoding and registering 440 kB; the message hands
+  // the text over as it is. The worker runs it as global code: WebKit refuses
+  // importScripts of a Blob URL in a worker of a page opened from disk.)
   var workerStarter =
     "self.onmessage = function (event) {\n" +
     "  self.onmessage = null;\n" +
-    "  var url = URL.createObjectURL(new Blob([event.data], { type: 'text/javascript' }));\n" +
-    "  try { importScripts(url); } finally { URL.revokeObjectURL(url); }\n" +
+    "  (0, eval)(event.data + '\\n//# sourceURL=dancing-plon-program.js\\n');\n" +
     "  plonWorkerMain();\n" +
     "};\n";
 
