@@ -458,10 +458,26 @@
     document.body.appendChild(script);
   }
 
+  // From the page's own file the worker starts from this small script, and
+  // its first message is the program's text, which the worker runs itself.
+  // (A Blob of the whole text made here would cost this thread 15-50 ms right
+  // after the first paint, encoding and registering 440 kB; the message hands
+  // the text over as it is. The worker runs it as global code: WebKit refuses
+  // importScripts of a Blob URL in a worker of a page opened from disk.)
+  var workerStarter =
+    "self.onmessage = function (event) {\n" +
+    "  self.onmessage = null;\n" +
+    "  (0, eval)(event.data + '\\n//# sourceURL=dancing-plon-program.js\\n');\n" +
+    "  plonWorkerMain();\n" +
+    "};\n";
+
+  // The start in short tasks of their own, so that no one of them holds this
+  // thread up for long: the worker made; the program's text handed over (from
+  // the page's own file); the canvas handed over.
   function startInWorker() {
     plon.thread = "worker";
     var url = programFile !== null ? null
-      : URL.createObjectURL(new Blob([programSource(), "\nplonWorkerMain();\n"], { type: "text/javascript" }));
+      : URL.createObjectURL(new Blob([workerStarter], { type: "text/javascript" }));
     try {
       worker = new Worker(programFile !== null ? programFile : url);
     } catch (e) {
@@ -469,7 +485,6 @@
       startOnMainThread();
       return;
     }
-    var offscreen = canvas.transferControlToOffscreen();
     worker.onmessage = timed(function (event) {
       if (url !== null) { URL.revokeObjectURL(url); url = null; }
       onReport(event.data);
@@ -479,6 +494,18 @@
       plon.errors.push("worker: " + event.message);
       programEnded(null, event.message);
     };
+    if (programFile === null)
+      setTimeout(function () {
+        worker.postMessage(programSource());
+        setTimeout(handCanvasToWorker, 0);
+      }, 0);
+    else
+      setTimeout(handCanvasToWorker, 0);
+  }
+
+  function handCanvasToWorker() {
+    if (plon.ended) return;   // the worker failed to start
+    var offscreen = canvas.transferControlToOffscreen();
     worker.postMessage({ type: "start", canvas: offscreen,
                          size: wantedBuffer && { type: "size", width: wantedBuffer.width, height: wantedBuffer.height } },
                        [offscreen]);

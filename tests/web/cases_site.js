@@ -70,16 +70,34 @@ function coveredShare(view) {
     return (w * h) / ((c.right - c.left) * (c.bottom - c.top));
 }
 
+// The canvas's rows above the button bar laid over it in full screen, in
+// device pixels: there the bar's fading (with a mouse, resting) does not show.
+async function rowsAboveBar(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById("canvas").getBoundingClientRect();
+        const bar = document.getElementById("controls").getBoundingClientRect();
+        return Math.floor(Math.max(0, Math.min(canvas.height, bar.top - canvas.top)) * devicePixelRatio);
+    });
+}
+
+function topRows(pixels, rows) {
+    return { width: pixels.width, height: rows, data: pixels.data.subarray(0, rows * pixels.width * 3) };
+}
+
 // A press on Walk (a tap or a click) starts the legs: the still figure's
-// picture changes between two later shots.
+// picture changes between two later shots. Only the picture above the button
+// bar is compared: with a mouse the bar fades out while the shots are taken.
 async function walks(ctx, page, press) {
+    const rows = await rowsAboveBar(page);
+    const pixels = (file) => topRows(ctx.driver.rgbPixels(file), rows);
     const a = ctx.outFile("still-a"), b = ctx.outFile("still-b");
     await page.waitForFrames(5);
     await page.shootCanvas(a);
     await page.waitForFrames(20);
     await page.shootCanvas(b);
-    const still = ctx.comparePictures(ctx.driver.rgbPixels(a), ctx.driver.rgbPixels(b));
-    ctx.check(still.differing === 0, `the figure moved before Walk: ${still.differing} pixels`);
+    const still = ctx.comparePictures(pixels(a), pixels(b));
+    ctx.check(still.differing === 0, `the figure moved before Walk: ${still.differing} pixels ${ctx.boxText(still.box)}; ` +
+              `see ${a} and ${b}`);
     await press();
     await page.waitForFrames(30);
     const c = ctx.outFile("walking-a"), d = ctx.outFile("walking-b");
@@ -89,7 +107,7 @@ async function walks(ctx, page, press) {
     // The legs swing there and back, so two pictures of the walk may catch
     // the same pose (a whole view's shot is slow in some engines): walking
     // is any of them unlike the still figure, or unlike each other.
-    const [stillPixels, cPixels, dPixels] = [b, c, d].map((file) => ctx.driver.rgbPixels(file));
+    const [stillPixels, cPixels, dPixels] = [b, c, d].map(pixels);
     const moved = Math.max(ctx.comparePictures(stillPixels, cPixels).differing,
                            ctx.comparePictures(stillPixels, dPixels).differing,
                            ctx.comparePictures(cPixels, dPixels).differing);

@@ -346,10 +346,13 @@ const cases = {
     // line says so; given back, the figure walks on, and settled it matches
     // the desktop's default view again.
     async lost_graphics_come_back(ctx) {
+        ctx.step("open the page");
         const browser = await ctx.launch();
         const page = await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: false });
+        ctx.step("walk");
         await page.press("w");
         await page.waitForFrames(20);
+        ctx.step("lose the graphics");
         await page.evaluate(() => plon.forTests.loseGraphics());
         await page.waitFor(() => plon.contextLost, null, 5000);
         const lost = await page.evaluate(() => ({ frames: plon.frames, line: document.getElementById("status").textContent }));
@@ -358,10 +361,12 @@ const cases = {
         ctx.check(still === lost.frames, `${still - lost.frames} frames while the graphics were lost`);
         ctx.check(/Paused/.test(lost.line) && /graphics/.test(lost.line), `status line while lost: "${lost.line}"`);
 
+        ctx.step("restore the graphics");
         await page.evaluate(() => plon.forTests.restoreGraphics());
         await page.waitFor(() => !plon.contextLost && plon.contextRestores === 1, null, 5000);
         // The legs swing there and back, so two pictures either side of a turn
         // can be alike: the walk goes on if any of a few later ones differs.
+        ctx.step("see the walk go on");
         await page.waitForFrames(10);
         const a = await shoot(ctx, page, "walking-after-restore");
         let legs = null;
@@ -373,6 +378,7 @@ const cases = {
         ctx.check(legs !== null, "the legs did not move after the restore");
         ctx.check(legs.top >= legsTop, `after the restore, pixels changed above the legs: y from ${legs.top}`);
 
+        ctx.step("settle and compare with the desktop");
         await page.press("w");   // the legs settle to rest
         await page.waitForFrames(90);
         await ctx.matchesDesktop(page, [], []);
@@ -385,12 +391,15 @@ const cases = {
     // Graphics that do not come back: the page says so and offers to start the
     // program again, which works.
     async lost_graphics_offer_a_restart(ctx) {
+        ctx.step("open the page");
         const browser = await ctx.launch();
         const page = await browser.open(ctx.pageUrl, { width: 800, height: 600, dpr: 1, touch: false });
+        ctx.step("lose the graphics");
         await page.evaluate(() => plon.forTests.loseGraphics());
         await page.waitFor(() => !document.getElementById("lost").hidden, null, 10000);
         const line = await page.evaluate(() => document.getElementById("status").textContent);
         ctx.check(/did not give the graphics back/.test(line), `status line: "${line}"`);
+        ctx.step("start the program again");
         await page.click("#restart");
         await page.waitFor(() => typeof plon !== "undefined" && plon.frames > 5 && !plon.contextLost, null, 15000);
         await browser.close();

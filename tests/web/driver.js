@@ -27,10 +27,44 @@ class NotApplicable extends Error {}
 // (the engine's own words where it gave any): the runner prints no stack for it.
 class DriverError extends Error {}
 
+// A browser that did not answer a call in time; the message names the
+// case's step and the call.
+class NoAnswer extends DriverError {}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const firstFrameTimeoutMs = 15000;
 const launchTimeoutMs = 25000;
-const commandTimeoutMs = 30000;
+// The longest a browser may take to answer one call (a script run in the
+// page, a key, a picture): each takes well under a second, a few at most on a
+// loaded machine. Puppeteer's own limit for a call lies beyond, as a backstop.
+const answerTimeoutMs = 20000;
+const protocolTimeoutMs = 30000;
+
+const engineNames = { chromium: "Chromium", firefox: "Firefox", webkit: "WebKit" };
+
+// What the case is doing, in its own words ("lose the graphics"): a browser
+// that stops answering is reported with it.
+let currentStep = null;
+function step(name) {
+    currentStep = name;
+}
+function inStep(text) {
+    return currentStep === null ? text : `${currentStep}: ${text}`;
+}
+
+// The call's answer, or NoAnswer once `ms` have passed without one.
+async function answered(engine, what, promise, ms = answerTimeoutMs) {
+    let timer = null;
+    const late = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new NoAnswer(inStep(`no answer from ${engineNames[engine]} in ${ms / 1000} s ` +
+                                                            `(${what})`))), ms);
+    });
+    try {
+        return await Promise.race([promise, late]);
+    } finally {
+        clearTimeout(timer);
+    }
+}
 
 // Everything started here that the watchdog must be able to stop: browsers,
 // drivers and their throw-away profiles.
@@ -94,7 +128,8 @@ class PageBase {
     }
 
     // Polls fn(arg) in the page every 50 ms until it is truthy; an exception
-    // in the page counts as not yet (the page may still be loading).
+    // in the page counts as not yet (the page may still be loading), a
+    // browser that does not answer as a failure.
     async waitFor(fn, arg, timeoutMs = 15000) {
         const end = Date.now() + timeoutMs;
         let last = "nothing";
@@ -105,12 +140,12 @@ class PageBase {
                     return value;
                 last = JSON.stringify(value);
             } catch (error) {
-                if (error instanceof NotApplicable)
+                if (error instanceof NotApplicable || error instanceof NoAnswer)
                     throw error;
                 last = `an error: ${error.message.split("\n")[0]}`;
             }
             if (Date.now() >= end)
-                throw new DriverError(`${this.engine}: waited ${timeoutMs} ms for ${describe(fn)}` +
+                throw new DriverError(inStep(`${this.engine}: waited ${timeoutMs} ms for ${describe(fn)}`) +
                                 `${arg === undefined ? "" : ` with ${JSON.stringify(arg)}`}; it gave ${last}`);
             await sleep(50);
         }
@@ -193,7 +228,7 @@ class PuppeteerBrowser {
         puppeteer = puppeteer || require("puppeteer-core");
         this.profile = fs.mkdtempSync(path.join(os.tmpdir(), `plon-${this.engine}-`));
         this.touch = touch;
-        const common = { userDataDir: this.profile, protocolTimeout: commandTimeoutMs, timeout: launchTimeoutMs };
+        const common = { userDataDir: this.profile, protocolTimeout: protocolTimeoutMs, timeout: launchTimeoutMs };
         const options = this.engine === "chromium"
             ? { ...common, executablePath: process.env.PLON_CHROMIUM || "/usr/bin/chromium", headless: true,
                 args: chromiumFlags.concat(this.flags) }
@@ -219,15 +254,19 @@ class PuppeteerBrowser {
             await this.stop();
             await this.start(view.touch);
         }
-        const tab = await this.browser.newPage();
+        const tab = await answered(this.engine, "opening a tab", this.browser.newPage());
         const page = new PuppeteerPage(this, tab);
         this.pages.add(page);
         try {
             if (view.beforeLoad)
-                await tab.evaluateOnNewDocument(view.beforeLoad);
-            await tab.setViewport({ width: view.width, height: view.height, deviceScaleFactor: view.dpr,
-                                    ...(this.engine === "chromium" ? { hasTouch: view.touch } : {}) });
-            await tab.goto(toUrl(url), { waitUntil: "load", timeout: firstFrameTimeoutMs });
+                await answered(this.engine, "setting a script to run before the page's own",
+                               tab.evaluateOnNewDocument(view.beforeLoad));
+            await answered(this.engine, "setting the viewport",
+                           tab.setViewport({ width: view.width, height: view.height, deviceScaleFactor: view.dpr,
+                                             ...(this.engine === "chromium" ? { hasTouch: view.touch } : {}) }));
+            await answered(this.engine, `loading ${url}`,
+                           tab.goto(toUrl(url), { waitUntil: "load", timeout: firstFrameTimeoutMs }),
+                           firstFrameTimeoutMs + answerTimeoutMs);
             await page.waitForStart();
         } catch (error) {
             await page.close();
@@ -273,22 +312,30 @@ class PuppeteerPage extends PageBase {
         tab.on("pageerror", (error) => this.consoleLines.push(`page error: ${error.message}`));
     }
 
-    evaluate(fn, ...args) { return this.tab.evaluate(fn, ...args); }
+    evaluate(fn, ...args) {
+        return answered(this.engine, `evaluating ${describe(fn)}`, this.tab.evaluate(fn, ...args));
+    }
 
     // What the page wrote on the browser's console, as "type: text" lines.
     console() { return this.consoleLines.slice(); }
 
-    async press(key, { shift = false } = {}) {
-        if (shift)
-            await this.tab.keyboard.down("Shift");
-        await this.tab.keyboard.press(key);
-        if (shift)
-            await this.tab.keyboard.up("Shift");
+    press(key, { shift = false } = {}) {
+        return answered(this.engine, `pressing ${shift ? "Shift+" : ""}${key}`, (async () => {
+            if (shift)
+                await this.tab.keyboard.down("Shift");
+            await this.tab.keyboard.press(key);
+            if (shift)
+                await this.tab.keyboard.up("Shift");
+        })());
     }
 
-    tap(x, y) { return this.tab.touchscreen.tap(x, y); }
+    tap(x, y) { return answered(this.engine, `tapping at ${x}, ${y}`, this.tab.touchscreen.tap(x, y)); }
 
-    async drag(from, to, { touch = false, steps = 10 } = {}) {
+    drag(from, to, options = {}) {
+        return answered(this.engine, `dragging from ${from.x}, ${from.y} to ${to.x}, ${to.y}`, this.dragNow(from, to, options));
+    }
+
+    async dragNow(from, to, { touch = false, steps = 10 } = {}) {
         if (touch) {
             await this.tab.touchscreen.touchStart(from.x, from.y);
             for (let i = 1; i <= steps; i++)
@@ -304,21 +351,25 @@ class PuppeteerPage extends PageBase {
     }
 
     async touchHold(x, y, ms) {
-        await this.tab.touchscreen.touchStart(x, y);
+        await answered(this.engine, `touching ${x}, ${y}`, this.tab.touchscreen.touchStart(x, y));
         await sleep(ms);
-        await this.tab.touchscreen.touchEnd();
+        await answered(this.engine, `lifting the finger from ${x}, ${y}`, this.tab.touchscreen.touchEnd());
     }
 
     async click(selector) {
         const box = await this.boxOf(selector);
-        await this.tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+        await answered(this.engine, `clicking ${selector}`, this.tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2));
     }
 
+    // The canvas's box cut from a picture of the view. (Puppeteer's element
+    // picture first waits in the page for an IntersectionObserver's report,
+    // which in Firefox now and then never comes: the call hung for good.)
     async shootCanvas(file) {
-        const canvas = await this.tab.$("#canvas");
-        if (canvas === null)
-            throw new DriverError(`${this.engine}: the page has no #canvas`);
-        await canvas.screenshot({ path: file });
+        const box = await this.boxOf("#canvas");
+        const scrolled = await this.evaluate(() => ({ x: window.visualViewport.pageLeft, y: window.visualViewport.pageTop }));
+        await answered(this.engine, "taking a picture of the canvas", this.tab.screenshot({
+            path: file, clip: { x: box.x + scrolled.x, y: box.y + scrolled.y, width: box.width, height: box.height },
+        }));
     }
 
     async close() {
@@ -412,8 +463,8 @@ class WebKitBrowser {
     }
 
     // One W3C WebDriver command; a WebDriver error becomes an exception with
-    // the driver's own words.
-    async command(method, route, body, timeoutMs = commandTimeoutMs) {
+    // the driver's own words, no answer in time a NoAnswer naming `what`.
+    async command(method, route, body, timeoutMs = answerTimeoutMs, what = `${method} ${route}`) {
         let response;
         try {
             response = await fetch(this.base + route, {
@@ -422,6 +473,8 @@ class WebKitBrowser {
                 signal: AbortSignal.timeout(timeoutMs),
             });
         } catch (error) {
+            if (error.name === "TimeoutError")
+                throw new NoAnswer(inStep(`no answer from WebKit in ${timeoutMs / 1000} s (${what})`));
             throw new DriverError(`webkit: ${method} ${route}: ${error.cause ? error.cause.message : error.message}`);
         }
         const text = await response.text();
@@ -540,8 +593,8 @@ class WebKitPage extends PageBase {
                               `(windows: ${windows.join(", ") || "none"})`);
     }
 
-    command(method, route, body, timeoutMs) {
-        return this.owner.command(method, this.session + route, body, timeoutMs);
+    command(method, route, body, timeoutMs, what) {
+        return this.owner.command(method, this.session + route, body, timeoutMs, what);
     }
 
     // Sizes the window so that its view (the page's viewport) is width x
@@ -573,7 +626,8 @@ class WebKitPage extends PageBase {
                 Promise.resolve((${body}).apply(null, args))
                     .then((value) => done({ value: value === undefined ? null : value }), fail);
             } catch (e) { fail(e); }`;
-        const answer = await this.command("POST", "/execute/async", { script, args });
+        const answer = await this.command("POST", "/execute/async", { script, args }, answerTimeoutMs,
+                                          `evaluating ${describe(fn)}`);
         if (answer && "thrown" in answer)
             throw new DriverError(`webkit: evaluating ${describe(fn)}: ${answer.thrown}`);
         return answer.value;
@@ -692,4 +746,4 @@ async function launch(engine, options = {}) {
     };
 }
 
-module.exports = { engines, NotApplicable, DriverError, launch, rgbPixels, startWatchdog, sleep };
+module.exports = { engines, NotApplicable, DriverError, NoAnswer, launch, rgbPixels, startWatchdog, sleep, step };

@@ -23,6 +23,8 @@
 //   comparePictures(a, b), matchesDesktop(page, keys, xdotoolKeys, size),
 //   nothingWentWrong(page), boxText(box), check(condition, message),
 //   CaseFailure, NotApplicable, sleep(ms), maxDifferingShare (matchesDesktop's limit)
+//   step(name)            names what the case does next ("lose the graphics"):
+//                         a browser that stops answering is reported with it
 "use strict";
 
 const fs = require("fs");
@@ -105,7 +107,7 @@ async function main() {
         outFile: checks.outFile, desktopShot: checks.desktopShot, comparePictures: checks.comparePictures,
         matchesDesktop: checks.matchesDesktop, nothingWentWrong: checks.nothingWentWrong, boxText: checks.boxText,
         check: checks.check, CaseFailure: checks.CaseFailure, NotApplicable: driver.NotApplicable, sleep: driver.sleep,
-        maxDifferingShare: checks.maxDifferingShare,
+        maxDifferingShare: checks.maxDifferingShare, step: driver.step,
     };
     await cases[caseName](ctx);
     for (const browser of browsers)
