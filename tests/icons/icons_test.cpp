@@ -1,9 +1,10 @@
-// The icon maker's output read back with another implementation where there
-// is one: Debian's zlib inflates our zlib streams and checks our CRCs; the
-// PNG filters are undone here, and the pixels held against the painter's.
+// The icon maker's output read back two ways: by libpng's own reader, and
+// by a reader here (chunks and CRCs checked, the stream inflated by Debian's
+// zlib, the row filters undone); every pixel held against the painter's.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <png.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -127,6 +128,53 @@ void decodePng(const std::vector<uint8_t>& file, Png& png)
     }
 }
 
+// Reads a PNG with libpng's simplified reader, which must find it 8-bit RGBA
+// and read it without a warning.
+void decodeWithLibpng(const std::vector<uint8_t>& file, Png& png)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size())) << image.message;
+    EXPECT_EQ(unsigned(PNG_FORMAT_RGBA), image.format) << "8-bit RGBA in the file";
+    image.format = PNG_FORMAT_RGBA;
+    png.width = image.width;
+    png.height = image.height;
+    png.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    const bool read = png_image_finish_read(&image, nullptr, png.rgba.data(), 0, nullptr);
+    png_image_free(&image);
+    ASSERT_TRUE(read) << image.message;
+    EXPECT_EQ(0, image.warning_or_error) << image.message;
+}
+
+using PngReader = void (*)(const std::vector<uint8_t>&, Png&);
+const struct {
+    const char* name;
+    PngReader read;
+} pngReaders[] = {
+    {"read here, inflated by zlib", decodePng},
+    {"read by libpng", decodeWithLibpng},
+};
+
+// Every pixel as expected; the first one that is not, and how many are not.
+void expectPixels(const std::vector<uint8_t>& expected, const Png& png)
+{
+    ASSERT_EQ(expected.size(), png.rgba.size()) << "pixel bytes";
+    size_t wrong = 0, first = 0;
+    for (size_t i = 0; i < expected.size(); i += 4)
+        if (std::memcmp(&expected[i], &png.rgba[i], 4) != 0 && wrong++ == 0)
+            first = i;
+    if (wrong == 0)
+        return;
+    const size_t pixel = first / 4;
+    auto rgba = [](const uint8_t* p) {
+        return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", "
+             + std::to_string(p[3]) + ")";
+    };
+    ADD_FAILURE() << wrong << " pixels differ; the first at (" << pixel % png.width << ", " << pixel / png.width
+                  << "): expected " << rgba(&expected[first]) << ", got " << rgba(&png.rgba[first]);
+}
+
 int run(const std::string& command)
 {
     const int status = std::system(command.c_str());
@@ -150,68 +198,6 @@ protected:
 };
 std::string IconFiles::folder;
 
-TEST(IconEncoder, ChecksumsMatchKnownValuesAndZlibs)
-{
-    const std::string check = "123456789", wiki = "Wikipedia";
-    EXPECT_EQ(0xCBF43926u, crc32Of(reinterpret_cast<const uint8_t*>(check.data()), check.size()));
-    EXPECT_EQ(0x11E60398u, adler32Of(reinterpret_cast<const uint8_t*>(wiki.data()), wiki.size()));
-    std::vector<uint8_t> noise(100000);
-    uint32_t seed = 12345;
-    for (uint8_t& b : noise)
-        b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
-    EXPECT_EQ(crc32(0, noise.data(), static_cast<uInt>(noise.size())), crc32Of(noise.data(), noise.size()));
-    EXPECT_EQ(adler32(1, noise.data(), static_cast<uInt>(noise.size())), adler32Of(noise.data(), noise.size()));
-    // Carried on across pieces, as chunks are checked.
-    EXPECT_EQ(crc32Of(noise.data(), noise.size()), crc32Of(noise.data() + 500, noise.size() - 500, crc32Of(noise.data(), 500)));
-}
-
-TEST(IconEncoder, DeflateRoundTripsThroughZlib)
-{
-    uint32_t seed = 99;
-    auto noise = [&seed](size_t n) {
-        std::vector<uint8_t> v(n);
-        for (uint8_t& b : v)
-            b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
-        return v;
-    };
-    std::vector<uint8_t> everyByte;
-    for (int i = 0; i < 3 * 256; i++)
-        everyByte.push_back(static_cast<uint8_t>(i * 7));
-    std::vector<uint8_t> farRepeat = noise(32768);   // the same 32 KiB again: matches at the longest distance
-    farRepeat.insert(farRepeat.end(), farRepeat.begin(), farRepeat.end());
-    std::vector<uint8_t> textLike;
-    for (int i = 0; i < 2000; i++)
-        for (char c : std::string("walk, wave, turn; ") + std::to_string(i))
-            textLike.push_back(static_cast<uint8_t>(c));
-
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> data;
-        double largestRatio;   // compressed size over input size at most
-    };
-    const Case cases[] = {
-        {"empty", {}, 100},
-        {"one byte", {42}, 100},
-        {"a run longer than a match", std::vector<uint8_t>(100000, 7), 0.01},
-        {"every byte value", everyByte, 1.2},
-        {"noise", noise(100000), 1.13},   // 8 or 9 bits a literal, and the wrapping
-        {"noise repeated at 32768", farRepeat, 0.6},
-        {"text", textLike, 0.3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> stream = zlibCompress(c.data);
-        ASSERT_GE(stream.size(), 2u);
-        EXPECT_EQ(0, (stream[0] * 256 + stream[1]) % 31) << "zlib header check bits";
-        std::vector<uint8_t> back;
-        ASSERT_TRUE(inflateExactly(stream, c.data.size(), back));
-        EXPECT_TRUE(back == c.data);
-        if (!c.data.empty()) {
-            EXPECT_LE(stream.size(), c.largestRatio * c.data.size());
-        }
-    }
-}
-
 TEST(IconEncoder, RefusesWhatItCannotWrite)
 {
     EXPECT_THROW(encodePngRgba(std::vector<uint8_t>(4 * 4 * 4 - 1), 4, 4), std::invalid_argument);
@@ -219,6 +205,45 @@ TEST(IconEncoder, RefusesWhatItCannotWrite)
     EXPECT_THROW(encodeIco({}), std::invalid_argument);
     EXPECT_THROW(encodeIco({{257, {1}}}), std::invalid_argument);
     EXPECT_THROW(paintIcon(0, IconShape::Rounded), std::invalid_argument);
+}
+
+// Pictures unlike the icons, every byte kept: colour under full transparency,
+// every value in every channel, a single row and a single column.
+TEST(IconEncoder, KeepsEveryByteOfOddPictures)
+{
+    uint32_t seed = 7;
+    auto noise = [&seed](int width, int height) {
+        std::vector<uint8_t> v(size_t(width) * height * 4);
+        for (uint8_t& b : v)
+            b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+        return v;
+    };
+    std::vector<uint8_t> everyValue;   // 16 x 16: pixel i holds i, 255 - i, i * 7 and i * 13
+    for (int i = 0; i < 256; i++)
+        for (int k : {i, 255 - i, i * 7, i * 13})
+            everyValue.push_back(static_cast<uint8_t>(k));
+    const struct {
+        const char* name;
+        int width, height;
+        std::vector<uint8_t> rgba;
+    } cases[] = {
+        {"one pixel, colour under alpha 0", 1, 1, {200, 100, 50, 0}},
+        {"every value in every channel", 16, 16, everyValue},
+        {"one row", 300, 1, noise(300, 1)},
+        {"one column", 1, 300, noise(1, 300)},
+        {"noise, odd sizes", 37, 23, noise(37, 23)},
+    };
+    for (const auto& c : cases)
+        for (const auto& reader : pngReaders) {
+            SCOPED_TRACE(std::string(c.name) + ", " + reader.name);
+            Png png;
+            reader.read(encodePngRgba(c.rgba, c.width, c.height), png);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(uint32_t(c.width), png.width);
+            EXPECT_EQ(uint32_t(c.height), png.height);
+            expectPixels(c.rgba, png);
+        }
 }
 
 TEST_F(IconFiles, PngsHoldThePaintersPixels)
@@ -232,16 +257,17 @@ TEST_F(IconFiles, PngsHoldThePaintersPixels)
         {"icon-512.png", 512, IconShape::Rounded},
         {"icon-maskable-512.png", 512, IconShape::FullBleed},
     };
-    for (const auto& icon : icons) {
-        SCOPED_TRACE(icon.name);
-        Png png;
-        decodePng(fileBytes(folder + "/" + icon.name), png);
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ(uint32_t(icon.size), png.width);
-        EXPECT_EQ(uint32_t(icon.size), png.height);
-        EXPECT_TRUE(png.rgba == paintIcon(icon.size, icon.shape)) << "pixels differ from the painter's";
-    }
+    for (const auto& icon : icons)
+        for (const auto& reader : pngReaders) {
+            SCOPED_TRACE(std::string(icon.name) + ", " + reader.name);
+            Png png;
+            reader.read(fileBytes(folder + "/" + icon.name), png);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(uint32_t(icon.size), png.width);
+            EXPECT_EQ(uint32_t(icon.size), png.height);
+            expectPixels(paintIcon(icon.size, icon.shape), png);
+        }
 }
 
 TEST_F(IconFiles, FaviconHoldsPngsOf16_32And48Pixels)
@@ -263,13 +289,16 @@ TEST_F(IconFiles, FaviconHoldsPngsOf16_32And48Pixels)
         const uint32_t length = little32(entry + 8), offset = little32(entry + 12);
         EXPECT_EQ(expectedOffset, offset) << "pictures one after another";
         ASSERT_LE(size_t(offset) + length, ico.size());
-        Png png;
-        decodePng(std::vector<uint8_t>(ico.begin() + offset, ico.begin() + offset + length), png);
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ(uint32_t(sizes[i]), png.width);
-        EXPECT_EQ(uint32_t(sizes[i]), png.height);
-        EXPECT_TRUE(png.rgba == paintIcon(sizes[i], IconShape::Rounded));
+        for (const auto& reader : pngReaders) {
+            SCOPED_TRACE(reader.name);
+            Png png;
+            reader.read(std::vector<uint8_t>(ico.begin() + offset, ico.begin() + offset + length), png);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(uint32_t(sizes[i]), png.width);
+            EXPECT_EQ(uint32_t(sizes[i]), png.height);
+            expectPixels(paintIcon(sizes[i], IconShape::Rounded), png);
+        }
         expectedOffset = offset + length;
     }
     EXPECT_EQ(ico.size(), expectedOffset) << "nothing after the last picture";

@@ -2,10 +2,12 @@
 //   favicon.ico            16, 32 and 48 px, for the browser's tab
 //   icon-192.png, icon-512.png   rounded tiles for home screens and app lists
 //   icon-maskable-512.png  to the edges, the picture inside the safe zone
-// e.g. make-icons build-web/site. Deterministic: the same bytes on every run.
+// e.g. make-icons build-web/site. Deterministic: the same bytes on every run
+// (PNG through libpng; the .ico directory around them is ours).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "icon_painter.h"
@@ -45,12 +47,17 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    std::vector<IcoImage> favicon;
-    for (int size : {16, 32, 48})
-        favicon.push_back({size, png(size, IconShape::Rounded)});
-    const bool ok = writeFile(folder + "/favicon.ico", encodeIco(favicon))
-                 && writeFile(folder + "/icon-192.png", png(192, IconShape::Rounded))
-                 && writeFile(folder + "/icon-512.png", png(512, IconShape::Rounded))
-                 && writeFile(folder + "/icon-maskable-512.png", png(512, IconShape::FullBleed));
-    return ok ? 0 : 1;
+    try {
+        std::vector<IcoImage> favicon;
+        for (int size : {16, 32, 48})
+            favicon.push_back({size, png(size, IconShape::Rounded)});
+        const bool ok = writeFile(folder + "/favicon.ico", encodeIco(favicon))
+                     && writeFile(folder + "/icon-192.png", png(192, IconShape::Rounded))
+                     && writeFile(folder + "/icon-512.png", png(512, IconShape::Rounded))
+                     && writeFile(folder + "/icon-maskable-512.png", png(512, IconShape::FullBleed));
+        return ok ? 0 : 1;
+    } catch (const std::exception& e) {   // libpng failed, or memory ran out
+        std::fprintf(stderr, "make-icons: %s\n", e.what());
+        return 1;
+    }
 }

@@ -2,12 +2,14 @@
 # WebAssembly), like the skin picture. Included from web/CMakeLists.txt after
 # PLON_HOST_CXX is found; makes the target web-site-icons, which writes
 #   ${PLON_SITE_ICONS_DIR}/favicon.ico, icon-192.png, icon-512.png, icon-maskable-512.png
+# The maker writes PNG through this machine's libpng (libpng-dev, whose png.h
+# and libpng.so sit in the compiler's own search paths on Debian).
 set(icon_maker_dir ${PROJECT_SOURCE_DIR}/tools/icons)
 set(icon_maker_sources ${icon_maker_dir}/make_icons.cpp ${icon_maker_dir}/icon_painter.cpp
                        ${icon_maker_dir}/png_writer.cpp ${icon_maker_dir}/ico_writer.cpp)
 set(icon_maker ${CMAKE_CURRENT_BINARY_DIR}/make-icons)
 add_custom_command(OUTPUT ${icon_maker}
-    COMMAND ${PLON_HOST_CXX} -std=c++17 -O2 -ffp-contract=off -fno-fast-math -o ${icon_maker} ${icon_maker_sources}
+    COMMAND ${PLON_HOST_CXX} -std=c++17 -O2 -ffp-contract=off -fno-fast-math -o ${icon_maker} ${icon_maker_sources} -lpng
     DEPENDS ${icon_maker_sources} ${icon_maker_dir}/icon_painter.h ${icon_maker_dir}/png_writer.h
             ${icon_maker_dir}/ico_writer.h
     COMMENT "Building the icon maker for this machine"
