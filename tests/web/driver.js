@@ -361,14 +361,19 @@ class PuppeteerPage extends PageBase {
         await answered(this.engine, `clicking ${selector}`, this.tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2));
     }
 
-    // The canvas's box cut from a picture of the view. (Puppeteer's element
-    // picture first waits in the page for an IntersectionObserver's report,
-    // which in Firefox now and then never comes: the call hung for good.)
+    // The canvas's box cut from a picture of the view as it is. (Puppeteer's
+    // element picture first waits in the page for an IntersectionObserver's
+    // report, which in Firefox now and then never comes: the call hung for
+    // good. And a picture "beyond the viewport", puppeteer's default with a
+    // clip, makes Chromium lay the page out again at another size for the
+    // shot: in full screen the canvas then takes a new drawing buffer, black
+    // until its next frame, and the shot caught it.)
     async shootCanvas(file) {
         const box = await this.boxOf("#canvas");
         const scrolled = await this.evaluate(() => ({ x: window.visualViewport.pageLeft, y: window.visualViewport.pageTop }));
         await answered(this.engine, "taking a picture of the canvas", this.tab.screenshot({
-            path: file, clip: { x: box.x + scrolled.x, y: box.y + scrolled.y, width: box.width, height: box.height },
+            path: file, captureBeyondViewport: false,
+            clip: { x: box.x + scrolled.x, y: box.y + scrolled.y, width: box.width, height: box.height },
         }));
     }
 
