@@ -248,7 +248,7 @@ check_error_box() {
             sleep 1
             kill -0 "$pid" 2>/dev/null || fail "the keys x and space dismissed the box"
         fi
-        dismiss_error_box "$how" 5
+        dismiss_error_box "$how" 20
         wait_for_exit "$pid" 10
         if [ "$status" != 2 ]; then
             fail "status should be 2, got $status"

@@ -12,13 +12,17 @@ find_error_box() {
 # named exactly "Error" and dismisses it as a user would. HOW: a key for
 # xdotool (Return, Escape), "click" (the OK button, at the middle of the
 # bottom row) or "close" (the window's close button: WM_DELETE_WINDOW). Tries
-# again while the window is still there. Returns 1 if no box appeared.
+# again while the window is still there, until SECONDS have passed: a box is
+# named before it is shown, and a program slowed down (gdb, sanitizers, a
+# loaded machine) may take seconds more to take keys. Returns 1 if no box
+# appeared.
 dismiss_error_box() {
-    local how=$1 seconds=${2:-20} wid tries geometry width height
+    local how=$1 seconds=${2:-20} wid end geometry width height
+    end=$((SECONDS + seconds))
     wid=$(find_error_box "$seconds")
     [ -n "$wid" ] || return 1
     [ -z "${error_box_seen:-}" ] || : >"$error_box_seen"
-    for tries in 1 2 3 4 5 6 7 8 9 10; do
+    while [ $SECONDS -lt $end ]; do
         sleep 0.3
         xdotool getwindowname "$wid" >/dev/null 2>&1 || return 0   # gone: dismissed
         case $how in
