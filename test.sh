@@ -14,6 +14,12 @@ tools/install-packages test || exit 1
 jobs=${PLON_JOBS:-2}
 failed=()
 
+# The names of the tests that failed in the last CTest run in a build directory.
+failed_tests() {
+    local list=$1/Testing/Temporary/LastTestsFailed.log
+    [ -f "$list" ] && cut -d: -f2- "$list" | paste -sd' ' || echo "see above"
+}
+
 # Configures, builds and runs every test in one build directory.
 suite() {
     local dir=$1
@@ -25,7 +31,7 @@ suite() {
     fi
     echo "=== $dir: tests"
     (cd "$dir" && ctest --output-on-failure) ||
-        failed+=("$dir (tests)")
+        failed+=("$dir (tests: $(failed_tests "$dir"))")
 }
 
 suite build
@@ -46,7 +52,7 @@ if ! emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPLON_WERROR=ON
 else
     echo "=== build-web: tests"
     (cd build-web && ctest --output-on-failure) ||
-        failed+=("build-web (tests)")
+        failed+=("build-web (tests: $(failed_tests build-web))")
 fi
 
 # Hook: fuzzing the picture reader for a bounded time, where clang is here.
@@ -59,7 +65,7 @@ fi
 # runs of the program are CTest tests (tests/soak) and ran above.
 
 if [ ${#failed[@]} -gt 0 ]; then
-    echo "test.sh: FAILED: ${failed[*]}" >&2
+    printf 'test.sh: FAILED: %s\n' "${failed[@]}" >&2
     exit 1
 fi
 echo "test.sh: all passed"

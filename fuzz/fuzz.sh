@@ -34,10 +34,13 @@ echo "fuzz.sh: fuzzing for $seconds s; crashes go to $out/findings/"
 # catches a hang; -rss_limit_mb catches a runaway allocation.
 "$out/bmp_fuzz" "$work" -dict="$here/bmp.dict" -max_total_time="$seconds" \
     -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$out/findings/"
+    -artifact_prefix="$out/findings/" >"$out/fuzz.log" 2>&1
 status=$?
+# Its progress lines go to the log; the end of it is the summary, or the crash.
 if [ $status -ne 0 ]; then
-    echo "fuzz.sh: the fuzzer stopped with status $status; see $out/findings/" >&2
+    tail -n 80 "$out/fuzz.log"
+    echo "fuzz.sh: the fuzzer stopped with status $status; see $out/findings/ and $out/fuzz.log" >&2
     exit 1
 fi
-echo "fuzz.sh: no crash in $seconds s"
+grep -E '^(Done|stat::)' "$out/fuzz.log"
+echo "fuzz.sh: no crash in $seconds s (the fuzzer's output: $out/fuzz.log)"
