@@ -364,6 +364,23 @@ const cases = {
         ctx.step("restore the graphics");
         await page.evaluate(() => plon.forTests.restoreGraphics());
         await page.waitFor(() => !plon.contextLost && plon.contextRestores === 1, null, 5000);
+        if (ctx.engine === "firefox") {
+            // Firefox (ESR 153) shows a worker's canvas no more after its WebGL
+            // context came back, now and then (once in 1 to 50 restores): from
+            // then on the tab's main thread gets no animation frames, the
+            // canvas on screen stands still and input and screenshots wait
+            // for a paint that never comes, while the worker draws on. A
+            // 30-line page that only clears a transferred canvas in a worker
+            // does the same; on the main thread it held for 120 restores. So
+            // in Firefox's worker what the page does is checked (drawing goes
+            // on, nothing went wrong), and the pictures and keys after the
+            // restore are checked in firefox-main.
+            ctx.step("see the drawing go on");
+            await page.waitForFrames(30);
+            ctx.check((await page.errors()).length === 0, `the page recorded errors: ${await page.errors()}`);
+            await browser.close();
+            return;
+        }
         // The legs swing there and back, so two pictures either side of a turn
         // can be alike: the walk goes on if any of a few later ones differs.
         ctx.step("see the walk go on");

@@ -5,7 +5,8 @@
 // (?thread=main), the way engines without WebGL 2 in workers run it. Every
 // page whose program started is checked to run it where the engine should:
 // in a worker in Chromium and Firefox, on the main thread in WebKit and
-// chromium-main. CASE is a case of cases_basic.js, cases_visitor.js,
+// chromium-main. firefox-main is Firefox with ?thread=main, for the lost
+// graphics only. CASE is a case of cases_basic.js, cases_visitor.js,
 // cases_start.js or cases_site.js. The cases
 // that compare pictures hold the canvas against the desktop program's window
 // (same clone, under Xvfb, desktop-shot.sh); pictures are left in OUT_DIR as
@@ -42,6 +43,8 @@ const variants = {
     chromium: { browser: "chromium", query: "", thread: "worker" },
     "chromium-main": { browser: "chromium", query: "?thread=main", thread: "main" },
     firefox: { browser: "firefox", query: "", thread: "worker" },
+    // Only for the lost graphics (see lost_graphics_come_back).
+    "firefox-main": { browser: "firefox", query: "?thread=main", thread: "main" },
     webkit: { browser: "webkit", query: "", thread: "main" },
 };
 const variant = variants[engine];
