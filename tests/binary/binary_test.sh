@@ -14,6 +14,7 @@ program=${2:?usage: $0 keys|load-failures|error-box PROGRAM}
 [ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set: run me under tools/with-xvfb" >&2; exit 1; }
 [ -x "${PLON_CLOSE_WINDOW:-}" ] || { echo "PLON_CLOSE_WINDOW should name plon_close_window" >&2; exit 1; }
 . "$(dirname "$0")/../tools/error_box.sh"
+. "$(dirname "$0")/start_picture.sh"
 
 title='(not yet) Dancing Plon - v1.0'
 work=$(mktemp -d "${TMPDIR:-/tmp}/binary-test.XXXXXX")
@@ -87,12 +88,8 @@ check_keys() {
         fail "window should be at 10,60 and 620x320, xdotool says: $geometry"
     fi
 
-    sleep 0.5
-    shot start
-    sleep 0.5
-    shot still
-    if ! same_shots start still; then
-        fail "the picture changes with no key pressed: cannot check the keys against it"
+    if ! wait_for_start_picture start; then
+        fail "the picture does not stand still with no key pressed: cannot check the keys against it"
     else
         key p
         if ! wait_for_change start wire; then

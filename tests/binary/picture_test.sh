@@ -46,18 +46,10 @@ if [ -z "$wid" ]; then
 fi
 
 # A few frames in, the start-up picture stands still (the floor appears from
-# the second frame on): wait until two shots a moment apart are the same.
-shot() { xwd -silent -id "$wid" >"$work/$1.xwd" 2>/dev/null; }   # empty until the window is mapped
-shot previous
-still=no
-for tries in $(seq 50); do
-    sleep 0.2
-    shot current
-    if [ -s "$work/current.xwd" ] && cmp -s "$work/previous.xwd" "$work/current.xwd"; then still=yes; break; fi
-    mv "$work/current.xwd" "$work/previous.xwd"
-done
-if [ $still != yes ]; then
-    echo "FAIL: the start-up picture did not stand still within 10 s" >&2
+# the second frame on).
+. "$(dirname "$0")/start_picture.sh"
+if ! wait_for_start_picture current; then
+    echo "FAIL: the start-up picture did not stand still within 20 s" >&2
     exit 1
 fi
 # One line per pixel: "x,y: (r,g,b..."
