@@ -49,14 +49,16 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
     done
     # The figure stands still once the keys have acted, so the window is
     # settled when two shots half a second apart agree (a loaded machine may
-    # take more than a second to redraw after a resize).
+    # take more than a second to redraw after a resize) and it has been drawn:
+    # before its first frame it is one flat colour, which stands still too.
     shot=$(mktemp) previous=$(mktemp)
     xwd -silent -id "$wid" >"$shot"
     for _ in 1 2 3 4 5 6 7 8 9 10; do
         mv "$shot" "$previous"
         sleep 0.5
         xwd -silent -id "$wid" >"$shot"
-        cmp -s "$shot" "$previous" && break
+        cmp -s "$shot" "$previous" &&
+            [ "$(/usr/bin/convert xwd:- -format %k info: <"$shot" 2>/dev/null || echo 0)" -gt 1 ] && break
     done
     /usr/bin/convert xwd:- "$out" <"$shot"
     status=$?
