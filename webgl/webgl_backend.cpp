@@ -265,7 +265,7 @@ void passTexParameteri(unsigned target, unsigned name, int value)
 // The frame's batch is drawn; WebGL's own flush is left to the browser,
 // which sends the frame's commands on when the frame's callback returns.
 // Asked for here, it waited on Firefox's WebGL host every frame (0.6-1.0 ms
-// of the worker's frame, with no less work for the browser after it).
+// of the worker's frame); without it the browser uses no more CPU a frame.
 void passFlush()
 {
     drawPendingBatch();
