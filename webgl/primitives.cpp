@@ -2,6 +2,8 @@
 // quads, in GL's vertex order), and each polygon becomes triangles when filled
 // or its own edges as lines in wireframe, so a quad shows no diagonal.
 // Trailing vertices that do not complete a polygon are dropped, as in GL.
+// Each vertex a polygon takes is stored once in the batch, and the triangles
+// and edges are indices into the batch's vertices.
 #include "primitives.h"
 
 #include "matrices.h"
@@ -18,29 +20,47 @@ int blockType = primitiveTriangles;
 std::vector<BatchVertex> blockVertices;
 Batch batch;
 
-// Adds the polygon's vertices to the batch, extending the last run when it
-// is of the same kind so a frame ends up as very few draw calls.
+unsigned blockBase = 0;          // the block's first vertex in the batch
+int blockVerticesUsed = 0;       // how many of them some polygon takes
+
+// Adds the polygon's triangles or edges to the batch as indices, extending
+// the last run when it is of the same kind so a frame ends up as very few
+// draw calls.
 void addPolygon(const int* corners, int cornerCount)
 {
-    std::vector<BatchVertex>& out = batch.vertices;
+    std::vector<unsigned>& out = batch.indices;
     int before = (int)out.size();
     if (wireframe) {
         for (int i = 0; i < cornerCount; i++) {
-            out.push_back(blockVertices[corners[i]]);
-            out.push_back(blockVertices[corners[(i + 1) % cornerCount]]);
+            out.push_back(blockBase + corners[i]);
+            out.push_back(blockBase + corners[(i + 1) % cornerCount]);
         }
     } else {
         for (int i = 1; i + 1 < cornerCount; i++) {   // a fan from the first corner
-            out.push_back(blockVertices[corners[0]]);
-            out.push_back(blockVertices[corners[i]]);
-            out.push_back(blockVertices[corners[i + 1]]);
+            out.push_back(blockBase + corners[0]);
+            out.push_back(blockBase + corners[i]);
+            out.push_back(blockBase + corners[i + 1]);
         }
     }
+    for (int i = 0; i < cornerCount; i++)
+        if (corners[i] + 1 > blockVerticesUsed)
+            blockVerticesUsed = corners[i] + 1;
     int added = (int)out.size() - before;
     if (!batch.runs.empty() && batch.runs.back().lines == wireframe)
         batch.runs.back().count += added;
     else
         batch.runs.push_back({wireframe, before, added});
+}
+
+// The block's vertices that its polygons take, after those already in the
+// batch, where its indices expect them.
+void addBlockVertices()
+{
+    for (int i = 0; i < blockVerticesUsed; i++) {
+        const BatchVertex& v = blockVertices[i];
+        batch.clip.insert(batch.clip.end(), v.clip, v.clip + 4);
+        batch.looks.push_back({{v.texCoord[0], v.texCoord[1]}, {v.colour[0], v.colour[1], v.colour[2]}, v.textured});
+    }
 }
 
 } // namespace
@@ -57,6 +77,8 @@ void endPrimitive()
     if (!insideBlock)
         return;
     insideBlock = false;
+    blockBase = (unsigned)batch.looks.size();
+    blockVerticesUsed = 0;
     int n = (int)blockVertices.size();
     switch (blockType) {
     case primitiveTriangles:
@@ -94,6 +116,7 @@ void endPrimitive()
     default:
         break;   // a type the program never draws
     }
+    addBlockVertices();
 }
 
 void vertex(float x, float y, float z)
@@ -147,6 +170,8 @@ void resetPrimitives()
     wireframe = false;
     insideBlock = false;
     blockVertices.clear();
-    batch.vertices.clear();
+    batch.clip.clear();
+    batch.looks.clear();
+    batch.indices.clear();
     batch.runs.clear();
 }

@@ -1,6 +1,7 @@
 // Immediate mode for the GL layer: the current texture coordinate and colour,
 // texturing on or off, the polygon mode, and glBegin/glEnd blocks assembled
-// into the pending batch of triangles (filled) or edge lines (wireframe).
+// into the pending batch of triangles (filled) or edge lines (wireframe),
+// indexed so that each vertex is stored once.
 #pragma once
 
 #include <vector>
@@ -13,7 +14,7 @@ enum PrimitiveType {             // the values of GL's own names
     primitiveQuadStrip = 0x0008
 };
 
-// One vertex as the shader takes it: clip position and everything current
+// One vertex as glVertex made it: clip position and everything current
 // when glVertex was called.
 struct BatchVertex {
     float clip[4];
@@ -22,15 +23,29 @@ struct BatchVertex {
     float textured;              // 1 where GL_TEXTURE_2D was on, else 0
 };
 
-// A run of consecutive vertices drawn by one call: triangles or lines.
+// The part of a vertex that is not its position. From frame to frame the
+// program draws the same blocks with the same coordinates and colours, so
+// these, kept apart from the positions, are mostly the same as last frame's.
+struct VertexLook {
+    float texCoord[2];
+    float colour[3];
+    float textured;
+};
+
+// A run of consecutive indices drawn by one call: triangles or lines.
 struct DrawRun {
     bool lines;
-    int first;
+    int first;                   // into Batch::indices
     int count;
 };
 
+// Each glVertex once, in two parallel arrays, and the triangles or edges as
+// indices into them: a quad strip's vertex serves up to four triangles but
+// is stored once.
 struct Batch {
-    std::vector<BatchVertex> vertices;
+    std::vector<float> clip;     // four per vertex
+    std::vector<VertexLook> looks;
+    std::vector<unsigned> indices;
     std::vector<DrawRun> runs;
 };
 

@@ -1,8 +1,15 @@
 // WebGL 2 drawing for the GL layer. Vertices arrive already in clip space, so
 // one program serves everything: colour, times the skin texel where texturing
 // was on (GL_MODULATE). The texture bound at draw time is the one sampled.
-// Owns the shader program, vertex array and vertex buffer; after a lost
-// context is restored they are made anew, and the GPU record is replayed.
+// Owns the shader program, vertex array and buffers; after a lost context is
+// restored they are made anew, and the GPU record is replayed.
+//
+// A frame's vertices go up in two buffers: their clip positions, new every
+// frame, and the rest (texture coordinate, colour, texturing), which with the
+// indices is the same frame after frame and is sent only when it changes.
+// Each upload costs in proportion to its size where the browser copies it to
+// another process (Firefox: about 5 ms per MB here), so this is most of what
+// a frame's GL work can save.
 #include "webgl_backend.h"
 
 #include <cstddef>
@@ -11,6 +18,7 @@
 #include <webgl/webgl1.h>
 #include <webgl/webgl2.h>
 
+#include "buffer_upload.h"
 #include "gpu_record.h"
 #include "primitives.h"
 
@@ -56,9 +64,13 @@ void main()
 )";
 
 GLuint program = 0;            // made at the window's start, and again after a restore
-bool programReady = false;     // linked, in use, with its vertex array and buffer
+bool programReady = false;     // linked, in use, with its vertex array and buffers bound
 GLuint vertexArray = 0;
-GLuint vertexBuffer = 0;
+GLuint clipBuffer = 0;         // the batch's clip positions
+GLuint lookBuffer = 0;         // the rest of each vertex
+GLuint indexBuffer = 0;
+UploadedCopy uploadedLooks;
+UploadedCopy uploadedIndices;
 GLuint shaders[2] = {0, 0};
 
 const GLenum completionStatus = 0x91B1;   // COMPLETION_STATUS_KHR
@@ -105,17 +117,25 @@ void finishProgram()
     emscripten_glUseProgram(program);
     emscripten_glUniform1i(emscripten_glGetUniformLocation(program, "skin"), 0);
 
+    // The program, the vertex array and its index buffer stay bound: nothing
+    // else in the layer binds others.
     emscripten_glGenVertexArrays(1, &vertexArray);
     emscripten_glBindVertexArray(vertexArray);
-    emscripten_glGenBuffers(1, &vertexBuffer);
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    const GLsizei stride = sizeof(BatchVertex);
-    emscripten_glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, clip));
-    emscripten_glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, texCoord));
-    emscripten_glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, colour));
-    emscripten_glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, textured));
+    emscripten_glGenBuffers(1, &clipBuffer);
+    emscripten_glGenBuffers(1, &lookBuffer);
+    emscripten_glGenBuffers(1, &indexBuffer);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, clipBuffer);
+    emscripten_glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, lookBuffer);
+    const GLsizei stride = sizeof(VertexLook);
+    emscripten_glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(VertexLook, texCoord));
+    emscripten_glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(VertexLook, colour));
+    emscripten_glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(VertexLook, textured));
+    emscripten_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     for (GLuint i = 0; i < 4; i++)
         emscripten_glEnableVertexAttribArray(i);
+    forgetUpload(uploadedLooks);
+    forgetUpload(uploadedIndices);
     programReady = true;
 }
 
@@ -145,19 +165,27 @@ bool graphicsReady()
 void drawPendingBatch()
 {
     Batch& batch = pendingBatch();
-    if (batch.vertices.empty())
+    if (batch.indices.empty())
         return;
     startGraphics();
     if (!programReady)
         finishProgram();
-    emscripten_glUseProgram(program);
-    emscripten_glBindVertexArray(vertexArray);
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    emscripten_glBufferData(GL_ARRAY_BUFFER, batch.vertices.size() * sizeof(BatchVertex),
-                            batch.vertices.data(), GL_STREAM_DRAW);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, clipBuffer);
+    emscripten_glBufferData(GL_ARRAY_BUFFER, batch.clip.size() * sizeof(float), batch.clip.data(), GL_STREAM_DRAW);
+    const size_t lookBytes = batch.looks.size() * sizeof(VertexLook);
+    if (needsUpload(uploadedLooks, batch.looks.data(), lookBytes)) {
+        emscripten_glBindBuffer(GL_ARRAY_BUFFER, lookBuffer);
+        emscripten_glBufferData(GL_ARRAY_BUFFER, lookBytes, batch.looks.data(), GL_DYNAMIC_DRAW);
+    }
+    const size_t indexBytes = batch.indices.size() * sizeof(unsigned);
+    if (needsUpload(uploadedIndices, batch.indices.data(), indexBytes))
+        emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, batch.indices.data(), GL_DYNAMIC_DRAW);
     for (const DrawRun& run : batch.runs)
-        emscripten_glDrawArrays(run.lines ? GL_LINES : GL_TRIANGLES, run.first, run.count);
-    batch.vertices.clear();
+        emscripten_glDrawElements(run.lines ? GL_LINES : GL_TRIANGLES, run.count, GL_UNSIGNED_INT,
+                                  (void*)(run.first * sizeof(unsigned)));
+    batch.clip.clear();
+    batch.looks.clear();
+    batch.indices.clear();
     batch.runs.clear();
 }
 
@@ -234,10 +262,13 @@ void passTexParameteri(unsigned target, unsigned name, int value)
     emscripten_glTexParameteri(target, name, value);
 }
 
+// The frame's batch is drawn; WebGL's own flush is left to the browser,
+// which sends the frame's commands on when the frame's callback returns.
+// Asked for here, it waited on Firefox's WebGL host every frame (0.6-1.0 ms
+// of the worker's frame); without it the browser uses no more CPU a frame.
 void passFlush()
 {
     drawPendingBatch();
-    emscripten_glFlush();
 }
 
 namespace {
@@ -271,7 +302,7 @@ const GpuCalls webglCalls = {createGpuTexture, bindTexture2D, uploadMipmapLevels
 } // namespace
 
 // The old context's objects went with it: the program is compiled again
-// (and its vertex array and buffer made once it is linked), and the textures
+// (and its vertex array and buffers made once it is linked), and the textures
 // and state are put back here.
 // The old WebGL texture names are not deleted: the restored context would
 // refuse objects of the lost one.
@@ -285,7 +316,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plonRestoreGraphics()
     program = 0;
     programReady = false;
     vertexArray = 0;
-    vertexBuffer = 0;
+    clipBuffer = lookBuffer = indexBuffer = 0;
     replayRecord(webglCalls);
     startGraphics();
 }

@@ -1,6 +1,6 @@
-// The WebGL 2 side of the GL layer: the one shader program and vertex buffer
-// (made when the window's context is created, and again after the context is
-// lost and restored), drawing the pending batch, uploading mipmap
+// The WebGL 2 side of the GL layer: the one shader program, vertex array and
+// buffers (made when the window's context is created, and again after the
+// context is lost and restored), drawing the pending batch, uploading mipmap
 // levels, and the restore itself. Only this unit calls WebGL (the window
 // layer makes the context).
 #pragma once
@@ -16,7 +16,9 @@
 void startGraphics();
 bool graphicsReady();
 
-void drawPendingBatch();                  // one upload, one draw per run; empties the batch
+// The clip positions uploaded (the rest of the vertices and the indices only
+// when they changed), one draw per run; empties the batch.
+void drawPendingBatch();
 void uploadMipmapLevels(const std::vector<MipLevel>& levels, int bytesPerPixel);
 int maxTextureSize();
 unsigned createGpuTexture();              // a dead one (or 0) while the context is lost
@@ -29,6 +31,9 @@ void passClear(unsigned mask);
 void passViewport(int x, int y, int width, int height);
 void passBindTexture(unsigned target, unsigned texture);
 void passTexParameteri(unsigned target, unsigned name, int value);
+
+// glFlush draws the pending batch; WebGL's flush is left to the browser, at
+// the end of the frame's callback.
 void passFlush();
 
 // The page calls this, exported as _plonRestoreGraphics, once the browser has

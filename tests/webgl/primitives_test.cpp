@@ -28,9 +28,10 @@ void drawBlock(int type, int vertexCount, bool wireframe)
     endPrimitive();
 }
 
-int vertexAt(int batchIndex)
+// The vertex the batch's index i names, by its clip x.
+int vertexAt(int i)
 {
-    return (int)pendingBatch().vertices[batchIndex].clip[0];
+    return (int)pendingBatch().clip[4 * pendingBatch().indices[i]];
 }
 
 // Corners sorted within each triangle and triangles sorted: which triangles
@@ -38,7 +39,7 @@ int vertexAt(int batchIndex)
 std::vector<Triangle> drawnTriangles()
 {
     std::vector<Triangle> out;
-    for (size_t i = 0; i + 2 < pendingBatch().vertices.size(); i += 3) {
+    for (size_t i = 0; i + 2 < pendingBatch().indices.size(); i += 3) {
         Triangle t = {vertexAt((int)i), vertexAt((int)i + 1), vertexAt((int)i + 2)};
         std::sort(t.begin(), t.end());
         out.push_back(t);
@@ -50,7 +51,7 @@ std::vector<Triangle> drawnTriangles()
 std::vector<Edge> drawnEdges()
 {
     std::vector<Edge> out;
-    for (size_t i = 0; i + 1 < pendingBatch().vertices.size(); i += 2) {
+    for (size_t i = 0; i + 1 < pendingBatch().indices.size(); i += 2) {
         Edge e = {vertexAt((int)i), vertexAt((int)i + 1)};
         std::sort(e.begin(), e.end());
         out.push_back(e);
@@ -65,28 +66,29 @@ struct AssemblyCase {
     int vertexCount;
     std::vector<Triangle> triangles;   // sorted, as drawnTriangles gives them
     std::vector<Edge> edges;           // sorted; an edge shared by two polygons twice
+    size_t stored;                     // vertices kept in the batch: those some polygon takes, once each
 };
 
 const AssemblyCase assemblyCases[] = {
-    {"one quad", primitiveQuads, 4, {{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {0, 3}, {1, 2}, {2, 3}}},
+    {"one quad", primitiveQuads, 4, {{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {0, 3}, {1, 2}, {2, 3}}, 4},
     {"two quads", primitiveQuads, 8,
      {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}},
-     {{0, 1}, {0, 3}, {1, 2}, {2, 3}, {4, 5}, {4, 7}, {5, 6}, {6, 7}}},
-    {"quads, three left over", primitiveQuads, 7, {{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {0, 3}, {1, 2}, {2, 3}}},
-    {"quads, too few", primitiveQuads, 3, {}, {}},
-    {"quad strip of one quad", primitiveQuadStrip, 4, {{0, 1, 3}, {0, 2, 3}}, {{0, 1}, {0, 2}, {1, 3}, {2, 3}}},
+     {{0, 1}, {0, 3}, {1, 2}, {2, 3}, {4, 5}, {4, 7}, {5, 6}, {6, 7}}, 8},
+    {"quads, three left over", primitiveQuads, 7, {{0, 1, 2}, {0, 2, 3}}, {{0, 1}, {0, 3}, {1, 2}, {2, 3}}, 4},
+    {"quads, too few", primitiveQuads, 3, {}, {}, 0},
+    {"quad strip of one quad", primitiveQuadStrip, 4, {{0, 1, 3}, {0, 2, 3}}, {{0, 1}, {0, 2}, {1, 3}, {2, 3}}, 4},
     {"quad strip of two quads", primitiveQuadStrip, 6,
      {{0, 1, 3}, {0, 2, 3}, {2, 3, 5}, {2, 4, 5}},
-     {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {2, 3}, {2, 4}, {3, 5}, {4, 5}}},
-    {"quad strip, one left over", primitiveQuadStrip, 5, {{0, 1, 3}, {0, 2, 3}}, {{0, 1}, {0, 2}, {1, 3}, {2, 3}}},
+     {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {2, 3}, {2, 4}, {3, 5}, {4, 5}}, 6},
+    {"quad strip, one left over", primitiveQuadStrip, 5, {{0, 1, 3}, {0, 2, 3}}, {{0, 1}, {0, 2}, {1, 3}, {2, 3}}, 4},
     {"triangle fan", primitiveTriangleFan, 5,
      {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}},
-     {{0, 1}, {0, 2}, {0, 2}, {0, 3}, {0, 3}, {0, 4}, {1, 2}, {2, 3}, {3, 4}}},
-    {"triangle fan, too few", primitiveTriangleFan, 2, {}, {}},
+     {{0, 1}, {0, 2}, {0, 2}, {0, 3}, {0, 3}, {0, 4}, {1, 2}, {2, 3}, {3, 4}}, 5},
+    {"triangle fan, too few", primitiveTriangleFan, 2, {}, {}, 0},
     {"triangle strip", primitiveTriangleStrip, 6,
      {{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {3, 4, 5}},
-     {{0, 1}, {0, 2}, {1, 2}, {1, 2}, {1, 3}, {2, 3}, {2, 3}, {2, 4}, {3, 4}, {3, 4}, {3, 5}, {4, 5}}},
-    {"triangles", primitiveTriangles, 4, {{0, 1, 2}}, {{0, 1}, {0, 2}, {1, 2}}},
+     {{0, 1}, {0, 2}, {1, 2}, {1, 2}, {1, 3}, {2, 3}, {2, 3}, {2, 4}, {3, 4}, {3, 4}, {3, 5}, {4, 5}}, 6},
+    {"triangles", primitiveTriangles, 4, {{0, 1, 2}}, {{0, 1}, {0, 2}, {1, 2}}, 3},
 };
 
 TEST(PrimitiveAssembly, FilledBlocksBecomeTheirTriangles)
@@ -95,7 +97,9 @@ TEST(PrimitiveAssembly, FilledBlocksBecomeTheirTriangles)
         SCOPED_TRACE(c.name);
         drawBlock(c.type, c.vertexCount, false);
         EXPECT_EQ(drawnTriangles(), c.triangles);
-        EXPECT_EQ(pendingBatch().vertices.size(), 3 * c.triangles.size());
+        EXPECT_EQ(pendingBatch().indices.size(), 3 * c.triangles.size());
+        EXPECT_EQ(pendingBatch().looks.size(), c.stored);
+        EXPECT_EQ(pendingBatch().clip.size(), 4 * c.stored);
     }
 }
 
@@ -105,7 +109,9 @@ TEST(PrimitiveAssembly, WireframeBlocksBecomeEachPolygonsEdgesWithoutDiagonals)
         SCOPED_TRACE(c.name);
         drawBlock(c.type, c.vertexCount, true);
         EXPECT_EQ(drawnEdges(), c.edges);
-        EXPECT_EQ(pendingBatch().vertices.size(), 2 * c.edges.size());
+        EXPECT_EQ(pendingBatch().indices.size(), 2 * c.edges.size());
+        EXPECT_EQ(pendingBatch().looks.size(), c.stored);
+        EXPECT_EQ(pendingBatch().clip.size(), 4 * c.stored);
     }
 }
 
@@ -137,6 +143,25 @@ TEST(PrimitiveAssembly, BlocksOfOneKindShareARun)
     EXPECT_EQ(runs[1].count, 6);    // one triangle's three edges
 }
 
+// A later block's indices name its own vertices, stored after the earlier
+// blocks' (a block of quads with one left over keeps only the four it takes).
+TEST(PrimitiveAssembly, LaterBlocksIndexTheirOwnVertices)
+{
+    resetMatrices();
+    resetPrimitives();
+    beginPrimitive(primitiveQuads);
+        for (int i = 0; i < 5; i++)
+            vertex((float)i, 0, 0);
+    endPrimitive();
+    beginPrimitive(primitiveTriangleStrip);
+        for (int i = 10; i < 14; i++)
+            vertex((float)i, 0, 0);
+    endPrimitive();
+    const std::vector<Triangle> expected = {{0, 1, 2}, {0, 2, 3}, {10, 11, 12}, {11, 12, 13}};
+    EXPECT_EQ(drawnTriangles(), expected);
+    EXPECT_EQ(pendingBatch().looks.size(), 8u);
+}
+
 TEST(PrimitiveAssembly, VerticesOutsideABlockAreNotDrawn)
 {
     resetMatrices();
@@ -145,7 +170,9 @@ TEST(PrimitiveAssembly, VerticesOutsideABlockAreNotDrawn)
     beginPrimitive(primitiveTriangles);
     endPrimitive();
     endPrimitive();
-    EXPECT_TRUE(pendingBatch().vertices.empty());
+    EXPECT_TRUE(pendingBatch().clip.empty());
+    EXPECT_TRUE(pendingBatch().looks.empty());
+    EXPECT_TRUE(pendingBatch().indices.empty());
     EXPECT_TRUE(pendingBatch().runs.empty());
 }
 
@@ -153,7 +180,7 @@ struct Current {
     float s, t, r, g, b, textured;
 };
 
-Current currentOf(const BatchVertex& v)
+Current currentOf(const VertexLook& v)
 {
     return {v.texCoord[0], v.texCoord[1], v.colour[0], v.colour[1], v.colour[2], v.textured};
 }
@@ -189,7 +216,7 @@ TEST(CurrentValues, VerticesTakeTheTextureCoordinateAndColourLeftCurrent)
         {1, 0, 0, 1, 0, 1},
         {1, 0, 0, 1, 0, 1},
     };
-    const std::vector<BatchVertex>& got = pendingBatch().vertices;
+    const std::vector<VertexLook>& got = pendingBatch().looks;
     ASSERT_EQ(got.size(), 6u);
     for (int i = 0; i < 6; i++) {
         SCOPED_TRACE(i);
@@ -215,8 +242,9 @@ TEST(CurrentValues, SplitPolygonsKeepEachCornersValues)
             vertex((float)i, 0, 0);
         }
     endPrimitive();
-    for (const BatchVertex& v : pendingBatch().vertices)
-        EXPECT_EQ(v.texCoord[0], v.clip[0] / 4) << "vertex " << v.clip[0];
+    const Batch& batch = pendingBatch();
+    for (unsigned i : batch.indices)
+        EXPECT_EQ(batch.looks[i].texCoord[0], batch.clip[4 * i] / 4) << "vertex " << batch.clip[4 * i];
 }
 
 } // namespace
