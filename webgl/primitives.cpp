@@ -17,7 +17,12 @@ bool wireframe = false;
 
 bool insideBlock = false;
 int blockType = primitiveTriangles;
-std::vector<BatchVertex> blockVertices;
+// The block's vertices as glVertex made them.
+struct BlockVertex {
+    float clip[4];
+    VertexLook look;
+};
+std::vector<BlockVertex> blockVertices;
 Batch batch;
 
 unsigned blockBase = 0;          // the block's first vertex in the batch
@@ -57,9 +62,9 @@ void addPolygon(const int* corners, int cornerCount)
 void addBlockVertices()
 {
     for (int i = 0; i < blockVerticesUsed; i++) {
-        const BatchVertex& v = blockVertices[i];
+        const BlockVertex& v = blockVertices[i];
         batch.clip.insert(batch.clip.end(), v.clip, v.clip + 4);
-        batch.looks.push_back({{v.texCoord[0], v.texCoord[1]}, {v.colour[0], v.colour[1], v.colour[2]}, v.textured});
+        batch.looks.push_back(v.look);
     }
 }
 
@@ -123,14 +128,11 @@ void vertex(float x, float y, float z)
 {
     if (!insideBlock)
         return;
-    BatchVertex v;
+    BlockVertex v;
     transformToClip(x, y, z, v.clip);
-    v.texCoord[0] = currentTexCoord[0];
-    v.texCoord[1] = currentTexCoord[1];
-    v.colour[0] = currentColour[0];
-    v.colour[1] = currentColour[1];
-    v.colour[2] = currentColour[2];
-    v.textured = texturing ? 1.0f : 0.0f;
+    v.look = {{currentTexCoord[0], currentTexCoord[1]},
+              {currentColour[0], currentColour[1], currentColour[2]},
+              texturing ? 1.0f : 0.0f};
     blockVertices.push_back(v);
 }
 

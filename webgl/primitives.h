@@ -14,22 +14,14 @@ enum PrimitiveType {             // the values of GL's own names
     primitiveQuadStrip = 0x0008
 };
 
-// One vertex as glVertex made it: clip position and everything current
-// when glVertex was called.
-struct BatchVertex {
-    float clip[4];
-    float texCoord[2];
-    float colour[3];
-    float textured;              // 1 where GL_TEXTURE_2D was on, else 0
-};
-
-// The part of a vertex that is not its position. From frame to frame the
-// program draws the same blocks with the same coordinates and colours, so
-// these, kept apart from the positions, are mostly the same as last frame's.
+// Everything current when glVertex was called, the vertex's position aside.
+// From frame to frame the program draws the same blocks with the same
+// coordinates and colours, so these, kept apart from the positions, are
+// mostly the same as last frame's.
 struct VertexLook {
     float texCoord[2];
     float colour[3];
-    float textured;
+    float textured;              // 1 where GL_TEXTURE_2D was on, else 0
 };
 
 // A run of consecutive indices drawn by one call: triangles or lines.
