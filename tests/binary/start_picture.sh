@@ -1,4 +1,6 @@
-# Sourced by the tests of the built program's window. Needs $work and $wid.
+# Sourced by the tests that shoot the built program's window (here and
+# tests/web/desktop-shot.sh). drawn FILE: the shot holds more than one colour.
+# wait_for_start_picture needs $work and $wid.
 # wait_for_start_picture NAME: shoots the window into $work/NAME.xwd until the
 # program's start-up picture stands still in it: three shots 0.2 s apart alike,
 # and more than one colour in them. Until its first frame the window holds one

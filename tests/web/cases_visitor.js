@@ -62,6 +62,29 @@ const viewports = [
     { name: "narrowest window", width: 320, height: 640, dpr: 1, touch: false },
 ];
 
+// After the graphics came back while walking: the walk goes on, only the
+// legs moving, and once settled the picture is the desktop's default view.
+// The legs swing there and back, so two pictures either side of a turn can be
+// alike: the walk goes on if any of a few later ones differs.
+async function walksOnAndSettlesAsTheDesktop(ctx, page) {
+    ctx.step("see the walk go on");
+    await page.waitForFrames(10);
+    const a = await shoot(ctx, page, "walking-after-restore");
+    let legs = null;
+    for (let attempt = 0; attempt < 3 && legs === null; attempt++) {
+        await page.waitForFrames(7);
+        const result = ctx.comparePictures(a, await shoot(ctx, page, "walking-later"));
+        if (result.differing >= 50) legs = result.box;
+    }
+    ctx.check(legs !== null, "the legs did not move after the restore");
+    ctx.check(legs.top >= legsTop, `after the restore, pixels changed above the legs: y from ${legs.top}`);
+
+    ctx.step("settle and compare with the desktop");
+    await page.press("w");   // the legs settle to rest
+    await page.waitForFrames(90);
+    await ctx.matchesDesktop(page, [], []);
+}
+
 const cases = {
     // Nothing scrolls sideways; the canvas box fits the viewport at 620:320
     // (620 x 320 where there is room); the drawing buffer is the box in
@@ -377,28 +400,9 @@ const cases = {
             // restore are checked in firefox-main.
             ctx.step("see the drawing go on");
             await page.waitForFrames(30);
-            ctx.check((await page.errors()).length === 0, `the page recorded errors: ${await page.errors()}`);
-            await browser.close();
-            return;
+        } else {
+            await walksOnAndSettlesAsTheDesktop(ctx, page);
         }
-        // The legs swing there and back, so two pictures either side of a turn
-        // can be alike: the walk goes on if any of a few later ones differs.
-        ctx.step("see the walk go on");
-        await page.waitForFrames(10);
-        const a = await shoot(ctx, page, "walking-after-restore");
-        let legs = null;
-        for (let attempt = 0; attempt < 3 && legs === null; attempt++) {
-            await page.waitForFrames(7);
-            const result = ctx.comparePictures(a, await shoot(ctx, page, "walking-later"));
-            if (result.differing >= 50) legs = result.box;
-        }
-        ctx.check(legs !== null, "the legs did not move after the restore");
-        ctx.check(legs.top >= legsTop, `after the restore, pixels changed above the legs: y from ${legs.top}`);
-
-        ctx.step("settle and compare with the desktop");
-        await page.press("w");   // the legs settle to rest
-        await page.waitForFrames(90);
-        await ctx.matchesDesktop(page, [], []);
         // The browser may say on its console that it lost the context; the
         // page itself must have met no error.
         ctx.check((await page.errors()).length === 0, `the page recorded errors: ${await page.errors()}`);

@@ -22,8 +22,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 
 exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
-    program=$1 out=$2 geometry=$3
-    shift 3
+    program=$1 out=$2 geometry=$3 start_picture=$4
+    shift 4
+    . "$start_picture"   # drawn FILE: the window shot holds more than one colour
     cd "$(dirname "$program")" || exit 1
     "$program" &
     pid=$!
@@ -57,8 +58,7 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
         mv "$shot" "$previous"
         sleep 0.5
         xwd -silent -id "$wid" >"$shot"
-        cmp -s "$shot" "$previous" &&
-            [ "$(/usr/bin/convert xwd:- -format %k info: <"$shot" 2>/dev/null || echo 0)" -gt 1 ] && break
+        cmp -s "$shot" "$previous" && drawn "$shot" && break
     done
     /usr/bin/convert xwd:- "$out" <"$shot"
     status=$?
@@ -66,4 +66,4 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     exit $status
-' desktop-shot "$program" "$out" "$geometry" "$@"
+' desktop-shot "$program" "$out" "$geometry" "$repo/tests/binary/start_picture.sh" "$@"
