@@ -1,13 +1,14 @@
 # Puts the page together as one file: the page's script at the PAGE_SCRIPT
 # marker of its shell, the program's script (WebAssembly and picture inside)
-# and its host at the PROGRAM_SCRIPT marker, inside an inert script element.
+# at the PROGRAM_SCRIPT marker and its host at the HOST_SCRIPT marker, each
+# inside an inert script element.
 #   cmake -DSHELL=shell.html -DPAGE=page.js -DPROGRAM=program.js -DRUNNER=runner.js -DOUT=page.html
 #         -P assemble_page.cmake
 file(READ ${SHELL} shell)
 file(READ ${PAGE} page)
 file(READ ${PROGRAM} program)
 file(READ ${RUNNER} runner)
-foreach(marker "/* PAGE_SCRIPT */" "/* PROGRAM_SCRIPT */")
+foreach(marker "/* PAGE_SCRIPT */" "/* PROGRAM_SCRIPT */" "/* HOST_SCRIPT */")
     string(FIND "${shell}" "${marker}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${SHELL} has no ${marker} marker")
@@ -23,5 +24,6 @@ foreach(bad "</script" "<!--" "<script")
     endif()
 endforeach()
 string(REPLACE "/* PAGE_SCRIPT */" "${page}" shell "${shell}")
-string(REPLACE "/* PROGRAM_SCRIPT */" "${program}\n${runner}" shell "${shell}")
+string(REPLACE "/* PROGRAM_SCRIPT */" "${program}" shell "${shell}")
+string(REPLACE "/* HOST_SCRIPT */" "${runner}" shell "${shell}")
 file(WRITE ${OUT} "${shell}")

@@ -437,17 +437,18 @@
   // The program's script and its host sit in the page as inert text, so that
   // nothing of them holds up the page's first paint.
   function programSource() { return document.getElementById("program").textContent; }
+  function hostSource() { return document.getElementById("program-host").textContent; }
 
-  // On the site the program's script is a file of its own (named by the
-  // element's data-src): the worker starts from it, the main thread loads it
-  // as a script, and no script runs from text the page holds.
+  // On the site the program's script (its host inside) is a file of its own
+  // (named by the element's data-src): the worker starts from it, the main
+  // thread loads it as a script, and no script runs from text the page holds.
   var programFile = document.getElementById("program").getAttribute("data-src");
 
   function loadProgramScript(then) {
     var script = document.createElement("script");
     script.setAttribute("data-started-by", "page");
     if (programFile === null) {
-      script.textContent = programSource();
+      script.textContent = programSource() + "\n" + hostSource();
       document.body.appendChild(script);
       then();
       return;
@@ -459,31 +460,31 @@
   }
 
   // From the page's own file the worker starts from this small script, and
-  // its first message is the program's text, which the worker runs itself.
-  // (A Blob of the whole text made here would cost this thread 15-50 ms right
-  // after the first paint, encoding and registering 440 kB; the message hands
-  // the text over as it is. The worker runs it as global code: WebKit refuses
-  // importScripts of a Blob URL in a worker of a page opened from disk.)
+  // its first message is the host's text, which the worker runs itself. The
+  // host is handed the canvas next and makes its context at once: a browser
+  // whose workers cannot draw says so before the program's text (440 kB, the
+  // message after) is even read. (A Blob of the whole text made here would
+  // cost this thread 15-50 ms right after the first paint, encoding and
+  // registering 440 kB; the messages hand the texts over as they are. The
+  // worker runs them as global code: WebKit refuses importScripts of a Blob
+  // URL in a worker of a page opened from disk.)
   var workerStarter =
     "self.onmessage = function (event) {\n" +
     "  self.onmessage = null;\n" +
-    "  (0, eval)(event.data + '\\n//# sourceURL=dancing-plon-program.js\\n');\n" +
+    "  (0, eval)(event.data + '\\n//# sourceURL=dancing-plon-host.js\\n');\n" +
     "  plonWorkerMain();\n" +
     "};\n";
 
-  // The start in short tasks of their own, so that no one of them holds this
-  // thread up for long: the worker made; the program's text handed over (from
-  // the page's own file); the canvas handed over.
-  function startInWorker() {
-    plon.thread = "worker";
+  // The program's worker, with its handlers; false where it cannot be made.
+  // From the page's own file its host is handed over at once.
+  function makeWorker() {
     var url = programFile !== null ? null
       : URL.createObjectURL(new Blob([workerStarter], { type: "text/javascript" }));
     try {
       worker = new Worker(programFile !== null ? programFile : url);
     } catch (e) {
       if (url !== null) URL.revokeObjectURL(url);
-      startOnMainThread();
-      return;
+      return false;
     }
     worker.onmessage = timed(function (event) {
       if (url !== null) { URL.revokeObjectURL(url); url = null; }
@@ -495,12 +496,27 @@
       programEnded(null, event.message);
     };
     if (programFile === null)
-      setTimeout(function () {
-        worker.postMessage(programSource());
-        setTimeout(handCanvasToWorker, 0);
-      }, 0);
-    else
-      setTimeout(handCanvasToWorker, 0);
+      worker.postMessage(hostSource());
+    return true;
+  }
+
+  // The start in short tasks of their own, so that no one of them holds this
+  // thread up for long: the worker made (unless it already is); the canvas
+  // handed over, then (from the page's own file) the program's text.
+  function startInWorker() {
+    plon.thread = "worker";
+    if (worker === null && !makeWorker()) {
+      startOnMainThread();
+      return;
+    }
+    setTimeout(function () {
+      handCanvasToWorker();
+      if (programFile === null)
+        setTimeout(function () {
+          if (worker !== null && !plon.ended)   // not refused in the meantime
+            worker.postMessage({ type: "program", text: programSource() });
+        }, 0);
+    }, 0);
   }
 
   function handCanvasToWorker() {
@@ -538,16 +554,25 @@
     });
   }
 
+  var inWorker = !/[?&]thread=main(&|$)/.test(location.search) &&
+    typeof canvas.transferControlToOffscreen === "function" && typeof Worker === "function" &&
+    typeof OffscreenCanvas === "function";
+
   function start() {
     if (send !== null || plon.thread !== null) return;
     performance.mark("plon-program-start");
-    var mainThread = /[?&]thread=main(&|$)/.test(location.search);
-    if (!mainThread && typeof canvas.transferControlToOffscreen === "function" && typeof Worker === "function" &&
-        typeof OffscreenCanvas === "function")
+    if (inWorker)
       startInWorker();
     else
       startOnMainThread();
   }
+
+  // From the page's own file the worker is made now, while the page paints: a
+  // worker takes a while to start (40-80 ms in WebKit), and this one only
+  // holds its small starter and the host until the page hands it the canvas.
+  // Nothing of the program is read or run before then. (The site's worker
+  // starts from the program's file, so it waits for the paint.)
+  if (inWorker && programFile === null) makeWorker();
 
   // After the first paint: when the browser reports it, or, where it reports
   // no paints, after the first frame the page is shown in. (A page opened in

@@ -180,14 +180,29 @@ function plonRunProgram(canvas, report, madeContext) {
 
   // ---- The start ---------------------------------------------------------------------
 
-  createPlonProgram({
+  var settings = {
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { report({ type: "stderr", line: text }); },
     onAbort: function (what) { end(null, String(what)); },
     plonRequestFrame: requestFrame,
     plonMadeContext: madeContext || null,   // { context, attributes }, made by the worker
-  }).then(function (started) {
+  };
+  var compiled = createPlonProgram(settings);
+  // On the page's own thread the context is made in the next task, once the
+  // WebAssembly compiles away from this thread, and the window layer takes it
+  // as the program starts (`settings` is the program's Module). Where none is
+  // offered, the layer finds none either and says so.
+  if (!madeContext)
+    setTimeout(function () {
+      if (program !== null || ended) return;   // already started: the layer made its own
+      var context = null;
+      try {
+        context = canvas.getContext("webgl2", plonContextAttributes);
+      } catch (e) { /* none */ }
+      if (context) settings.plonMadeContext = { context: context, attributes: plonContextAttributes };
+    }, 0);
+  compiled.then(function (started) {
     program = started;
     call("_plonStart");
     if (!ended)
@@ -199,9 +214,12 @@ function plonRunProgram(canvas, report, madeContext) {
   return handle;
 }
 
-// In a worker: the page's first message brings the canvas; every later one
-// is for the program. A worker whose OffscreenCanvas cannot give WebGL 2
-// says so, and the page runs the program itself.
+// In a worker: the page's "start" message brings the canvas; every message
+// after the program has started is for the program. A worker whose
+// OffscreenCanvas cannot give WebGL 2 says so at once, and the page runs the
+// program itself. From the page's own file the program's text comes in a
+// message of its own, after the canvas (a worker started from the site's
+// program file has the program already).
 function plonWorkerMain() {
   "use strict";
   var report = function (message) { self.postMessage(message); };
@@ -217,24 +235,48 @@ function plonWorkerMain() {
     return context;
   };
   var handle = null;
-  self.onmessage = function (event) {
-    if (handle !== null) {
-      handle(event.data);
-      return;
-    }
-    // Made before anything of the program is compiled, so that a browser
-    // whose workers cannot draw WebGL 2 hands the start back at once. The
-    // context made here is the program's own: the window layer takes it.
-    var canvas = event.data.canvas, context = null;
+  var start = null;            // { canvas, context, size } once the canvas has come
+  var refused = false;         // no WebGL 2 here: the page takes over
+  var programLoaded = typeof createPlonProgram === "function";
+
+  // The context is made as soon as the canvas comes, before anything of the
+  // program is compiled or even read, so that a browser whose workers cannot
+  // draw WebGL 2 hands the start back at once. It is the program's own: the
+  // window layer takes it.
+  function takeCanvas(message) {
+    var canvas = message.canvas, context = null;
     try {
       if (typeof WebGL2RenderingContext !== "undefined" && typeof requestAnimationFrame === "function")
         context = canvas.getContext("webgl2", plonContextAttributes);
     } catch (e) { /* none */ }
     if (context === null) {
+      refused = true;
       report({ type: "noWebGL2" });
       return;
     }
-    handle = plonRunProgram(canvas, report, { context: context, attributes: plonContextAttributes });
-    if (event.data.size) handle(event.data.size);
+    start = { canvas: canvas, context: context, size: message.size };
+  }
+
+  // The program's text runs as global code: WebKit refuses importScripts of
+  // a Blob URL in a worker of a page opened from disk.
+  function loadProgram(text) {
+    (0, eval)(text + "\n//# sourceURL=dancing-plon-program.js\n");
+    programLoaded = true;
+  }
+
+  self.onmessage = function (event) {
+    var message = event.data;
+    if (handle !== null) {
+      handle(message);
+      return;
+    }
+    if (refused) return;
+    if (message.type === "start")
+      takeCanvas(message);
+    else if (message.type === "program")
+      loadProgram(message.text);
+    if (start === null || !programLoaded) return;
+    handle = plonRunProgram(start.canvas, report, { context: start.context, attributes: plonContextAttributes });
+    if (start.size) handle(start.size);
   };
 }
