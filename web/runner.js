@@ -180,29 +180,14 @@ function plonRunProgram(canvas, report, madeContext) {
 
   // ---- The start ---------------------------------------------------------------------
 
-  var settings = {
+  createPlonProgram({
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { report({ type: "stderr", line: text }); },
     onAbort: function (what) { end(null, String(what)); },
     plonRequestFrame: requestFrame,
     plonMadeContext: madeContext || null,   // { context, attributes }, made by the worker
-  };
-  var compiled = createPlonProgram(settings);
-  // On the page's own thread the context is made in the next task, once the
-  // WebAssembly compiles away from this thread, and the window layer takes it
-  // as the program starts (`settings` is the program's Module). Where none is
-  // offered, the layer finds none either and says so.
-  if (!madeContext)
-    setTimeout(function () {
-      if (program !== null || ended) return;   // already started: the layer made its own
-      var context = null;
-      try {
-        context = canvas.getContext("webgl2", plonContextAttributes);
-      } catch (e) { /* none */ }
-      if (context) settings.plonMadeContext = { context: context, attributes: plonContextAttributes };
-    }, 0);
-  compiled.then(function (started) {
+  }).then(function (started) {
     program = started;
     call("_plonStart");
     if (!ended)
