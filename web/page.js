@@ -568,7 +568,7 @@
   }
 
   // From the page's own file the worker is made now, while the page paints: a
-  // worker takes a while to start (40-80 ms in WebKit), and this one only
+  // worker takes a while to start (20-80 ms in WebKit), and this one only
   // holds its small starter and the host until the page hands it the canvas.
   // Nothing of the program is read or run before then. (The site's worker
   // starts from the program's file, so it waits for the paint.)

@@ -242,8 +242,7 @@ function plonWorkerMain() {
     start = { canvas: canvas, context: context, size: message.size };
   }
 
-  // The program's text runs as global code: WebKit refuses importScripts of
-  // a Blob URL in a worker of a page opened from disk.
+  // Global code, as the page's starter ran this host (see page.js).
   function loadProgram(text) {
     (0, eval)(text + "\n//# sourceURL=dancing-plon-program.js\n");
     programLoaded = true;
