@@ -98,10 +98,11 @@ run_windows() {
     rm -f "$shot"
     "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
         shot=$1 seconds=$2
-        shift 2
+        . "$3"   # find_window
+        shift 3
         wine ./dancing-plon.exe "$@" &
         pid=$!
-        wid=$(timeout 60 xdotool search --sync --name "Dancing Plon" 2>/dev/null | head -n 1)
+        wid=$(find_window 60 --name "Dancing Plon")
         if [ -z "$wid" ]; then
             wineserver -k; wait "$pid"
             echo "run.sh: the program ended before its window appeared" >&2
@@ -112,7 +113,7 @@ run_windows() {
         wineserver -k
         wait "$pid" 2>/dev/null
         exit 0
-    ' run.sh "$shot" "$seconds" "$@"
+    ' run.sh "$shot" "$seconds" "$repo/tools/find_window.sh" "$@"
     [ -f "$shot" ] || { echo "run.sh: no screenshot was saved" >&2; exit 1; }
     echo "No display here: ran the program under Wine on a virtual X server for $seconds s."
     echo "Screenshot of its window: $shot"
@@ -152,10 +153,11 @@ seconds=3
 rm -f "$shot"
 "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
     shot=$1 seconds=$2
-    shift 2
+    . "$3"   # find_window
+    shift 3
     ./dancing-plon "$@" &
     pid=$!
-    wid=$(timeout 10 xdotool search --sync --name "Dancing Plon" 2>/dev/null | head -n 1)
+    wid=$(find_window 10 --name "Dancing Plon")
     if [ -z "$wid" ]; then
         wait "$pid"
         echo "run.sh: the program ended (status $?) before its window appeared" >&2
@@ -164,7 +166,7 @@ rm -f "$shot"
     sleep "$seconds"
     xwd -silent -id "$wid" | /usr/bin/convert xwd:- "$shot"
     kill "$pid"
-' run.sh "$shot" "$seconds" "$@"
+' run.sh "$shot" "$seconds" "$repo/tools/find_window.sh" "$@"
 
 [ -f "$shot" ] || { echo "run.sh: no screenshot was saved" >&2; exit 1; }
 echo "No display here: ran the program on a virtual X server for $seconds s."

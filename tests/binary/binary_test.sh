@@ -74,7 +74,7 @@ check_keys() {
     (cd "$picture_dir" && exec "$program") 2>"$work/keys.err" &
     local pid=$!
     # xdotool matches a regular expression: the whole title, brackets and dot escaped.
-    wid=$(timeout 10 xdotool search --sync --name '^\(not yet\) Dancing Plon - v1\.0$' 2>/dev/null | head -1)
+    wid=$(find_window 10 --name '^\(not yet\) Dancing Plon - v1\.0$')
     if [ -z "$wid" ]; then
         fail "no window titled \"$title\" within 10 s; stderr: $(cat "$work/keys.err")"
         kill "$pid" 2>/dev/null

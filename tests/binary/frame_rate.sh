@@ -15,6 +15,7 @@ counter=${2:?usage: $0 PROGRAM FRAME_COUNTER}
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 [ -r "$counter" ] || { echo "no frame counter at $counter" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set: run me under tools/with-xvfb" >&2; exit 1; }
+. "$(dirname "$0")/../../tools/find_window.sh"
 
 span=3   # seconds counted
 work=$(mktemp -d "${TMPDIR:-/tmp}/frame-rate-test.XXXXXX")
@@ -36,7 +37,7 @@ start() {
     (cd "$(dirname "$program")" && LD_PRELOAD="$counter" PLON_FRAME_COUNTER_SWAPS_FILE="$work/swaps" \
         exec "$program" "$@") 2>"$work/stderr" &
     pid=$!
-    wid=$(timeout 20 xdotool search --sync --pid "$pid" --name 'Dancing Plon' 2>/dev/null | head -1)
+    wid=$(find_window 20 --pid "$pid" --name 'Dancing Plon')
     [ -n "$wid" ] || { echo "no window within 20 s; stderr: $(cat "$work/stderr")" >&2; exit 1; }
     xdotool key --window "$wid" w 2>/dev/null   # (xdotool warns of the focus on a server with no window manager)
 }

@@ -11,6 +11,7 @@ program=${1:?usage: $0 PROGRAM}
 [ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set: run me under tools/with-xvfb" >&2; exit 1; }
 picture_dir=$(dirname "$program")   # the build puts CornerPlon.bmp beside the program
 [ -f "$picture_dir/CornerPlon.bmp" ] || { echo "no $picture_dir/CornerPlon.bmp beside the program" >&2; exit 1; }
+. "$(dirname "$0")/../../tools/find_window.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/picture-test.XXXXXX")
 pid=""
@@ -39,7 +40,7 @@ probes=(
 (cd "$picture_dir" && exec "$program") 2>"$work/err" &
 pid=$!
 # xdotool matches a regular expression: the whole title, brackets and dot escaped.
-wid=$(timeout 10 xdotool search --sync --name '^\(not yet\) Dancing Plon - v1\.0$' 2>/dev/null | head -1)
+wid=$(find_window 10 --name '^\(not yet\) Dancing Plon - v1\.0$')
 if [ -z "$wid" ]; then
     echo "FAIL: no program window within 10 s; stderr: $(cat "$work/err")" >&2
     exit 1

@@ -2,11 +2,11 @@
 # failure is shown in a window captioned "Error" that waits for its user.
 # Needs DISPLAY and PLON_CLOSE_WINDOW (the path of plon_close_window).
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/find_window.sh"
+
 # find_error_box SECONDS: prints the id of the window named exactly "Error",
 # waiting up to SECONDS for it; prints nothing if none appears.
-find_error_box() {
-    timeout "$1" xdotool search --sync --name '^Error$' 2>/dev/null | head -n 1
-}
+find_error_box() { find_window "$1" --name '^Error$'; }
 
 # dismiss_error_box HOW [SECONDS]: waits up to SECONDS (20) for a window
 # named exactly "Error" and dismisses it as a user would. HOW: a key for

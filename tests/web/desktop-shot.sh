@@ -22,13 +22,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 
 exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
-    program=$1 out=$2 geometry=$3 start_picture=$4
-    shift 4
+    program=$1 out=$2 geometry=$3 start_picture=$4 find_window=$5
+    shift 5
     . "$start_picture"   # drawn FILE: the window shot holds more than one colour
+    . "$find_window"
     cd "$(dirname "$program")" || exit 1
     "$program" &
     pid=$!
-    wid=$(timeout 10 xdotool search --sync --name "^\(not yet\) Dancing Plon - v1\.0$" 2>/dev/null | head -n 1)
+    wid=$(find_window 10 --name "^\(not yet\) Dancing Plon - v1\.0$")
     if [ -z "$wid" ]; then
         echo "desktop-shot: no window within 10 s" >&2
         kill "$pid" 2>/dev/null
@@ -66,4 +67,4 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     exit $status
-' desktop-shot "$program" "$out" "$geometry" "$repo/tests/binary/start_picture.sh" "$@"
+' desktop-shot "$program" "$out" "$geometry" "$repo/tests/binary/start_picture.sh" "$repo/tools/find_window.sh" "$@"

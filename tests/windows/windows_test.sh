@@ -12,6 +12,7 @@ set -u
 mode=${1:?usage: $0 prefix-setup|prefix-cleanup|headers|program|stream ...}
 shift
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko wanted
+. "$(dirname "$0")/../../tools/find_window.sh"
 
 failures=0
 case_name=""
@@ -142,7 +143,7 @@ differing() { /usr/bin/compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>
 start_program() {
     (cd "$1" && exec wine ./dancing-plon.exe) >"$work/out" 2>"$work/err" &
     pid=$!
-    wid=$(timeout 60 xdotool search --sync --name "$title_pattern" 2>/dev/null | head -n 1)
+    wid=$(find_window 60 --name "$title_pattern")
 }
 
 check_program() {
@@ -180,7 +181,7 @@ check_program() {
     case_name="picture"
     (cd "$(dirname "$linux_program")" && exec "$linux_program") 2>/dev/null &
     local linux_pid=$! linux_wid
-    linux_wid=$(timeout 20 xdotool search --sync --pid "$linux_pid" --name "$title_pattern" 2>/dev/null | head -n 1)
+    linux_wid=$(find_window 20 --pid "$linux_pid" --name "$title_pattern")
     [ -n "$linux_wid" ] || linux_wid=$(xdotool search --name "$title_pattern" 2>/dev/null | grep -vx "$wid" | head -n 1)
     if [ -z "$linux_wid" ]; then
         fail "the Linux program's window did not appear"
