@@ -5,7 +5,7 @@
 # CHANGELOG.md, docs/*.md). Checked: [text](target), ![alt](target),
 # [label]: target, and src="..." / href="..." in HTML, outside code blocks
 # and code spans. Targets with a scheme (https:, mailto:) are not followed.
-# A heading's anchor is GitHub's: the text lowercased, everything but
+# A heading's (# to ######) anchor is GitHub's: the text lowercased, everything but
 # letters, digits, spaces, - and _ dropped, spaces turned to -, and -1, -2...
 # added to repeats; id="..." and name="..." in HTML are anchors too.
 # Non-ASCII letters are dropped, not kept as GitHub keeps them: such an anchor
