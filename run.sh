@@ -80,11 +80,14 @@ run_windows() {
     tools/install-packages run --windows || exit 1
     cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=Release -DPLON_TESTS=OFF
-    cmake --build build-windows --target windows-zip -j"${PLON_JOBS:-2}"
-    local zip unpacked
+    cmake --build build-windows --target windows-zip windows-msi -j"${PLON_JOBS:-2}"
+    local zip msi unpacked
     zip=$(ls "$repo"/build-windows/dancing-plon-*-windows-x64.zip 2>/dev/null | head -n 1)
     [ -f "$zip" ] || { echo "run.sh: the build made no zip in build-windows/" >&2; exit 1; }
+    msi=${zip%.zip}.msi
+    [ -f "$msi" ] || { echo "run.sh: the build made no .msi in build-windows/" >&2; exit 1; }
     echo "The Windows program: $zip"
+    echo "Its installer:       $msi"
     unpacked=$repo/build-windows/unpacked
     rm -rf "$unpacked" && mkdir -p "$unpacked"
     (cd "$unpacked" && cmake -E tar xf "$zip")

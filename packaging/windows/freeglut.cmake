@@ -17,6 +17,7 @@ ExternalProject_Add(freeglut-static
     SOURCE_DIR ${PLON_FREEGLUT_SOURCE}
     BINARY_DIR ${freeglut_build_dir}
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DCMAKE_BUILD_TYPE=Release
+               "-DCMAKE_C_FLAGS=${PLON_WINDOWS_HARDENING_C_FLAGS}"   # cmake/WindowsHardening.cmake
                -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON
                -DFREEGLUT_BUILD_DEMOS=OFF -DCMAKE_POLICY_VERSION_MINIMUM=3.5
     INSTALL_COMMAND ""
