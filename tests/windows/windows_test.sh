@@ -3,7 +3,8 @@
 # Windows user runs it: the .exe and the picture taken from the zip.
 #   windows_test.sh prefix-setup PREFIX       a fresh Wine prefix (wineboot -i), its server kept up
 #   windows_test.sh prefix-cleanup PREFIX     its server stopped, the prefix removed
-#   windows_test.sh headers ZIP OBJDUMP       GUI subsystem, system DLLs only, icon and version
+#   windows_test.sh headers ZIP OBJDUMP       GUI subsystem, system DLLs only, icon and version,
+#       the exploit mitigations (ASLR, DEP, no writable code, the stack protector)
 #   windows_test.sh program ZIP LINUX_PROGRAM FIXTURE   (under tools/with-xvfb) window,
 #       picture, keys, exit statuses and the "Error" box
 #   windows_test.sh stream STREAM_TESTS_EXE   the exact-stream tests under Wine
@@ -98,6 +99,55 @@ check_headers() {
         pass "ProductVersion 1.0 in the version resource"
     else
         fail "no ProductVersion 1.0 in the .exe"
+    fi
+
+    check_mitigations "$exe" "$objdump" "$headers"
+}
+
+# The exploit mitigations Windows applies to the .exe: ASLR with 64-bit
+# addresses (DYNAMIC_BASE, HIGH_ENTROPY_VA, and the relocations it needs),
+# DEP (NX_COMPAT), no section both writable and executable; and the stack
+# protector built in (GCC's libssp, whose failure message the .exe then holds).
+check_mitigations() {
+    local exe=$1 objdump=$2 headers=$3 flags flag missing=""
+    case_name="mitigations"
+    flags=$(sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p' <<<"$headers")
+    for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+        grep -qw "$flag" <<<"$flags" || missing+=" $flag"
+    done
+    if [ -z "$flags" ]; then
+        fail "objdump -p shows no DllCharacteristics"
+    elif [ -n "$missing" ]; then
+        fail "DllCharacteristics $(head -n 1 <<<"$flags" | awk '{print $2}') lacks$missing"
+    else
+        pass "DllCharacteristics $(head -n 1 <<<"$flags" | awk '{print $2}'): HIGH_ENTROPY_VA, DYNAMIC_BASE, NX_COMPAT"
+    fi
+    case_name="relocations"
+    # "Entry 5 RVA SIZE Base Relocation Directory [.reloc]"
+    local relocations
+    relocations=$(awk '/^Entry 5 .*Base Relocation Directory/ {print $4}' <<<"$headers")
+    if [ -n "$relocations" ] && [ "$((16#$relocations))" -gt 0 ]; then
+        pass "a relocation directory of $((16#$relocations)) bytes"
+    else
+        fail "no relocation directory: $(grep '^Entry 5 ' <<<"$headers")"
+    fi
+    case_name="sections"
+    # objdump -h: a section without READONLY is writable, one with CODE executable.
+    local sections writable_code
+    sections=$("$objdump" -h "$exe" | awk '/^ *[0-9]+ / {name = $2; next} name != "" {print name ":" $0; name = ""}')
+    writable_code=$(grep -w CODE <<<"$sections" | grep -vw READONLY | cut -d: -f1 | tr '\n' ' ')
+    if [ -z "$sections" ]; then
+        fail "objdump -h lists no sections"
+    elif [ -n "$writable_code" ]; then
+        fail "writable and executable: $writable_code"
+    else
+        pass "$(wc -l <<<"$sections") sections, none both writable and executable"
+    fi
+    case_name="stack protector"
+    if grep -qa 'stack smashing detected' "$exe"; then
+        pass "built in (libssp's __stack_chk_fail)"
+    else
+        fail "the .exe holds no __stack_chk_fail: built without -fstack-protector-strong"
     fi
 }
 
