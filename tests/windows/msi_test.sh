@@ -69,6 +69,14 @@ check_tables() {
     else
         fail "the Directory table holds: $rows"
     fi
+    case_name="folders removed"
+    # FileKey Component_ FileName DirProperty InstallMode: 2, on uninstall
+    rows=$(table "$msi" RemoveFile | awk -F'\t' '$3 == "" && $5 == 2 {print $4}' | sort | tr '\n' ' ')
+    if [ "$rows" = "INSTALLDIR UserProgramsFolder " ]; then
+        pass "Dancing Plon and Programs, when empty, on uninstall"
+    else
+        fail "the RemoveFile table removes the folders: ${rows:-none}"
+    fi
     case_name="upgrade rows"
     # UpgradeCode VersionMin VersionMax Language Attributes Remove ActionProperty
     rows=$(table "$msi" Upgrade | awk -F'\t' '{print $1 "|" $2 "|" $3 "|" $5 "|" $7}' | sort | tr '\n' ' ')
@@ -246,6 +254,10 @@ check_install() {
         xdotool key --window "$wid" Escape 2>/dev/null
         window_gone 20 || fail "Escape left the window on the screen"
     fi
+    # start.exe does not wait for the program: whatever a failure left
+    # running (an "Error" box) ends with Wine's server, which the next wine
+    # command starts again.
+    [ $failures = 0 ] || wineserver -k
     (cd "$install_dir" && exec wine ./dancing-plon.exe) >"$work/out" 2>"$work/err" &
     local pid=$!
     wid=$(find_window 60 --name "$title_pattern")
