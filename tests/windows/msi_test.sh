@@ -78,14 +78,17 @@ check_tables() {
         fail "the RemoveFile table removes the folders: ${rows:-none}"
     fi
     case_name="upgrade rows"
-    # UpgradeCode VersionMin VersionMax Language Attributes Remove ActionProperty
-    rows=$(table "$msi" Upgrade | awk -F'\t' '{print $1 "|" $2 "|" $3 "|" $5 "|" $7}' | sort | tr '\n' ' ')
-    # 0x300: both ends included (an older or equal version is removed);
-    # 2: only detected, from above the version up.
+    # UpgradeCode VersionMin VersionMax Language Attributes Remove ActionProperty.
+    # Attributes: 2 only detected, 0x100 VersionMin included, 0x200 VersionMax included.
+    local code min max language attributes remove property
+    rows=$(table "$msi" Upgrade | tr '\t' '|' | while IFS='|' read -r code min max language attributes remove property; do
+               [[ $attributes =~ ^[0-9]+$ ]] || attributes=-1
+               echo "${code^^}|$min|$max|$((attributes & 0x302))|$property"
+           done | sort | tr '\n' ' ')
     if [ "$rows" = "$upgrade_code|0.0.0|$version|768|PLON_OLDER_INSTALLED $upgrade_code|$version||2|PLON_NEWER_INSTALLED " ]; then
-        pass "0.0.0 to $version included removed, above $version detected"
+        pass "0.0.0 to $version, both included: removed; above $version: detected"
     else
-        fail "the Upgrade table holds: $rows"
+        fail "the Upgrade table holds (code|min|max|attributes & 0x302|property): $rows"
     fi
     case_name="downgrade message"
     rows=$(table "$msi" LaunchCondition)
