@@ -37,8 +37,8 @@ check_tables() {
     case_name="per user"
     local summary word_count
     summary=$(msiinfo suminfo "$msi")
-    # The word count's bit 3: no elevation asked for (msiinfo calls it Source).
-    word_count=$(sed -n 's/^Source: \([0-9]*\).*/\1/p' <<<"$summary")
+    # The word count's bit 3: no elevation asked for (msiinfo 0.101 calls it Source).
+    word_count=$(sed -nE 's/^(Source|Word [Cc]ount): ([0-9]+).*/\2/p' <<<"$summary")
     if [ -z "$(table "$msi" Property | awk -F'\t' '$1 == "ALLUSERS"')" ] && [ -n "$word_count" ] &&
         [ $((word_count & 8)) = 8 ]; then
         pass "no ALLUSERS, no administrator rights asked for (word count $word_count)"
