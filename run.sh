@@ -9,12 +9,19 @@
 # With --windows it builds the Windows program with MinGW-w64 in build-windows/
 # and packs build-windows/dancing-plon-VERSION-windows-x64.zip, then starts it
 # under Wine (or, without a display, takes its screenshot as above).
+# With --arm64 it cross-builds the program for 64-bit ARM Linux (Raspberry Pi
+# OS, Debian arm64) in build-arm64/ and makes its Debian package
+# build-arm64/dancing-plon_VERSION_arm64.deb, then runs the arm64 program here
+# under qemu-user with arm64 Mesa's software renderer: slowly, every
+# instruction translated (or, without a display, takes its screenshot as
+# above). Its packages come through multiarch: dpkg learns of arm64 first.
 # With --web --serve it builds the site folder build-web/site/ and serves it
 # (or serves the folder given) on 127.0.0.1 with tools/serve-site --csp, as a
 # static web host would, until Ctrl+C.
 #   ./run.sh [GLUT options...]        (PLON_JOBS sets the build's parallel jobs)
 #   ./run.sh --web
 #   ./run.sh --windows [GLUT options...]
+#   ./run.sh --arm64 [GLUT options...]
 #   ./run.sh --web --serve [PORT] [SITE_DIR]   (PORT 8642 by default)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -123,9 +130,63 @@ run_windows() {
     exit 0
 }
 
+# The arm64 program: cross-build it and its Debian package, then run it
+# under qemu-user, as on a desktop or for a few seconds on a virtual X server.
+run_arm64() {
+    tools/install-packages run --arm64 || exit 1
+    cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLON_TESTS=OFF
+    cmake --build build-arm64 --target package -j"${PLON_JOBS:-2}"   # the program, its picture, the .deb
+    local deb qemu
+    deb=$(ls "$repo"/build-arm64/dancing-plon_*_arm64.deb 2>/dev/null | head -n 1)
+    [ -f "$deb" ] || { echo "run.sh: the build made no arm64 package in build-arm64/" >&2; exit 1; }
+    echo "The arm64 package: $deb"
+    echo "On the arm64 machine: sudo apt install ./$(basename "$deb")"
+    qemu=$(command -v qemu-aarch64 || command -v qemu-aarch64-static) ||
+        { echo "run.sh: no qemu-aarch64 to run the arm64 program here" >&2; exit 1; }
+    cd build-arm64/bin
+    if [ -n "${DISPLAY:-}" ]; then
+        echo "Running the arm64 program under $qemu: slow, every instruction is translated."
+        exec "$qemu" -L / ./dancing-plon "$@"
+    fi
+    local shot=$repo/build-arm64/shot.png seconds=3
+    rm -f "$shot"
+    "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
+        shot=$1 seconds=$2 qemu=$4
+        . "$3"   # find_window
+        shift 4
+        "$qemu" -L / ./dancing-plon "$@" &
+        pid=$!
+        wid=$(find_window 60 --name "Dancing Plon")
+        if [ -z "$wid" ]; then
+            wait "$pid"
+            echo "run.sh: the program ended (status $?) before its window appeared" >&2
+            exit 1
+        fi
+        # Under qemu the first frame takes seconds: wait for more than one colour.
+        for _ in $(seq 60); do
+            [ "$(xwd -silent -id "$wid" | /usr/bin/convert xwd:- -format %k info: 2>/dev/null || echo 0)" -gt 1 ] && break
+            sleep 1
+        done
+        sleep "$seconds"
+        xwd -silent -id "$wid" | /usr/bin/convert xwd:- "$shot"
+        kill "$pid"
+        wait "$pid" 2>/dev/null
+        exit 0
+    ' run.sh "$shot" "$seconds" "$repo/tools/find_window.sh" "$qemu" "$@"
+    [ -f "$shot" ] || { echo "run.sh: no screenshot was saved" >&2; exit 1; }
+    echo "No display here: ran the arm64 program under qemu-user on a virtual X server."
+    echo "Screenshot of its window: $shot"
+    exit 0
+}
+
 if [ "${1:-}" = --windows ]; then
     shift
     run_windows "$@"
+fi
+if [ "${1:-}" = --arm64 ]; then
+    shift
+    run_arm64 "$@"
 fi
 if [ "${1:-}" = --web ] && [ "${2:-}" = --serve ]; then
     shift 2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test through CTest,
 # first in build/, then again with AddressSanitizer and UBSan in build-asan/,
+# then the arm64 program's in build-arm64/ (cross-built, run under qemu-user),
 # then the web page's tests in build-web/ (Emscripten; Chromium, Firefox and
 # WebKit).
 # Installs the Debian/Ubuntu packages it needs first. Tests that need a display
@@ -41,6 +42,14 @@ suite build
 # (tests/soak/CMakeLists.txt); they ran in build/.
 export UBSAN_OPTIONS=print_stacktrace=1
 suite build-asan -DPLON_SANITIZE=ON
+
+# The arm64 program and its package, cross-built (cmake/aarch64-linux-gnu.cmake)
+# and run under qemu-user; its pictures are held against the program built in
+# build/. On an amd64 machine, the one the arm64 packages are installed on.
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+    suite build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+        -DPLON_DESKTOP_PROGRAM="$PWD/build/bin/dancing-plon"
+fi
 
 # The web page (Emscripten) in Chromium, Firefox and WebKit; the tests compare
 # its pictures with the desktop program just built in build/.

@@ -7,7 +7,13 @@
 # that window, dismissed each way a user can.
 #   usage: PLON_CLOSE_WINDOW=plon_close_window \
 #          tools/with-xvfb tests/binary/binary_test.sh keys|load-failures|error-box PROGRAM
+# PLON_EMULATOR, when set, is the command the program runs under, its words
+# split at spaces (the arm64 build's "qemu-aarch64 -L /"). Everything the
+# program does takes several times as long there, and so may each wait.
 set -u
+read -ra emulator <<<"${PLON_EMULATOR:-}"
+slower=1
+[ ${#emulator[@]} = 0 ] || slower=4
 mode=${1:?usage: $0 keys|load-failures|error-box PROGRAM}
 program=${2:?usage: $0 keys|load-failures|error-box PROGRAM}
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
@@ -55,7 +61,7 @@ wait_for_change() { wait_for_shot "$1" "$2" differ; }
 wait_for_same() { wait_for_shot "$1" "$2" same; }
 wait_for_shot() {
     local tries
-    for tries in $(seq 50); do
+    for tries in $(seq $((50 * slower))); do
         sleep 0.1
         shot "$2"
         if same_shots "$1" "$2"; then [ "$3" = same ] && return 0; else [ "$3" = differ ] && return 0; fi
@@ -71,12 +77,12 @@ check_keys() {
         fail "no $picture_dir/CornerPlon.bmp: the build should have put the picture there"
         return
     fi
-    (cd "$picture_dir" && exec "$program") 2>"$work/keys.err" &
+    (cd "$picture_dir" && exec "${emulator[@]}" "$program") 2>"$work/keys.err" &
     local pid=$!
     # xdotool matches a regular expression: the whole title, brackets and dot escaped.
-    wid=$(find_window 10 --name '^\(not yet\) Dancing Plon - v1\.0$')
+    wid=$(find_window $((10 * slower)) --name '^\(not yet\) Dancing Plon - v1\.0$')
     if [ -z "$wid" ]; then
-        fail "no window titled \"$title\" within 10 s; stderr: $(cat "$work/keys.err")"
+        fail "no window titled \"$title\" within $((10 * slower)) s; stderr: $(cat "$work/keys.err")"
         kill "$pid" 2>/dev/null
         return
     fi
@@ -112,7 +118,7 @@ check_keys() {
         return
     fi
     xdotool key --window "$wid" Escape 2>/dev/null
-    wait_for_exit "$pid" 10
+    wait_for_exit "$pid" $((10 * slower))
     if [ "$status" = 1 ]; then
         pass "Escape ends the program with status 1"
     else
@@ -176,10 +182,10 @@ check_load_failure() {
     fi
     (cd "$dir" && "$prepare") || { fail "could not prepare the case"; return; }
 
-    start_case() { (cd "$dir" && exec timeout 40 "${as_user[@]}" "$run" >"$work/out" 2>"$work/err"); }
+    start_case() { (cd "$dir" && exec timeout $((40 * slower)) "${as_user[@]}" "${emulator[@]}" "$run" >"$work/out" 2>"$work/err"); }
     run_dismissing Return start_case
     status=$?
-    [ "$status" = 124 ] && status="still running after 40 s"
+    [ "$status" = 124 ] && status="still running after $((40 * slower)) s"
     local first_line lines
     first_line=$(head -n 1 "$work/err")
     lines=$(wc -l <"$work/err")
@@ -203,6 +209,10 @@ check_load_failure() {
     # No frame: the frame routine is never entered before the process ends.
     if ! command -v gdb >/dev/null; then
         echo "skip $case_name, no frame: gdb is not installed"
+        return
+    fi
+    if [ ${#emulator[@]} != 0 ]; then
+        echo "skip $case_name, no frame: gdb cannot follow the program inside its emulator"
         return
     fi
     # LeakSanitizer cannot work under ptrace.
@@ -231,11 +241,11 @@ check_error_box() {
     mkdir "$dir"
     for how in Return Escape click close; do
         case_name="\"Error\" window dismissed by $how"
-        (cd "$dir" && exec timeout 40 "$program" 2>"$work/err") &
+        (cd "$dir" && exec timeout $((40 * slower)) "${emulator[@]}" "$program" 2>"$work/err") &
         pid=$!
-        wid=$(find_error_box 20)
+        wid=$(find_error_box $((20 * slower)))
         if [ -z "$wid" ]; then
-            fail "no window named \"Error\" within 20 s; stderr: $(cat "$work/err")"
+            fail "no window named \"Error\" within $((20 * slower)) s; stderr: $(cat "$work/err")"
             kill "$pid" 2>/dev/null
             continue
         fi
@@ -245,8 +255,8 @@ check_error_box() {
             sleep 1
             kill -0 "$pid" 2>/dev/null || fail "the keys x and space dismissed the box"
         fi
-        dismiss_error_box "$how" 20
-        wait_for_exit "$pid" 10
+        dismiss_error_box "$how" $((20 * slower))
+        wait_for_exit "$pid" $((10 * slower))
         if [ "$status" != 2 ]; then
             fail "status should be 2, got $status"
         elif [ "$(head -n 1 "$work/err")" != "Error: Failed to open DIB file CornerPlon.bmp." ]; then

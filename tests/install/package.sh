@@ -3,13 +3,23 @@
 # its control fields, the runtime libraries it depends on, its files against the table,
 # the version everywhere it is named, and, where their tools are installed, Debian
 # policy (lintian), the AppStream entry (appstreamcli) and the manual page (man).
-#   package.sh CPACK BUILD_DIR FILE_TABLE VERSION HARDENED   (exit 77: no cpack or dpkg-deb here)
+#   package.sh CPACK BUILD_DIR FILE_TABLE VERSION HARDENED [ARCH]   (exit 77: no cpack or dpkg-deb here)
 # HARDENED is 1 when the build has all of Debian's hardening flags, 0 when it
-# leaves some out (the sanitizer build has no _FORTIFY_SOURCE).
+# leaves some out (the sanitizer build has no _FORTIFY_SOURCE). ARCH: the
+# package's architecture when the build is a cross build (arm64); its program
+# then runs here under PLON_EMULATOR (words split at spaces: "qemu-aarch64 -L /"),
+# and the launcher, the same script for every architecture, is not started.
 set -uo pipefail
 
-[ $# -eq 5 ] || { echo "usage: $0 CPACK BUILD_DIR FILE_TABLE VERSION HARDENED" >&2; exit 64; }
+[ $# -eq 5 ] || [ $# -eq 6 ] || { echo "usage: $0 CPACK BUILD_DIR FILE_TABLE VERSION HARDENED [ARCH]" >&2; exit 64; }
 cpack=$1 build=$2 fileTable=$3 version=$4 hardened=$5
+native=$(dpkg --print-architecture 2>/dev/null)
+arch=${6:-$native}
+read -ra emulator <<<"${PLON_EMULATOR:-}"
+if [ "$arch" != "$native" ] && [ ${#emulator[@]} = 0 ]; then
+    echo "package.sh: an $arch package's program runs here only under an emulator: set PLON_EMULATOR" >&2
+    exit 64
+fi
 for tool in "$cpack" dpkg-deb dpkg; do
     command -v "$tool" >/dev/null || { echo "package.sh: $tool not found; skipping" >&2; exit 77; }
 done
@@ -24,7 +34,6 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.
     echo "FAIL: cpack -G DEB failed" >&2
     exit 1
 fi
-arch=$(dpkg --print-architecture)
 deb=$out/dancing-plon_${version}_${arch}.deb
 [ -f "$deb" ] || { echo "FAIL: no $(basename "$deb"); cpack made: $(cd "$out" && ls ./*.deb)" >&2; exit 1; }
 
@@ -61,6 +70,19 @@ while read -r library names; do
         fail "Depends has nothing for $library (wanted one of $names); it is: $(dpkg-deb -f "$deb" Depends)"
 done <<<"$dependsTable"
 
+# They were read off the libraries the program was linked with, which are the
+# package's architecture's: each dependency names a package installed here
+# for that architecture (libglut3.12:arm64 for the arm64 package), or one of
+# its alternatives does.
+dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/\([^)]*\)//g; s/[[:space:]]//g' | sed '/^$/d' >"$out/depends"
+while IFS= read -r alternatives; do
+    found=no
+    for name in ${alternatives//|/ }; do
+        dpkg-query -W -f='${Status}\n' "$name:$arch" 2>/dev/null | grep -qx 'install ok installed' && found=yes
+    done
+    [ $found = yes ] || fail "Depends names $alternatives, which is not installed here for $arch"
+done <"$out/depends"
+
 # Octal permission bits from the symbolic form dpkg-deb -c prints (rwxr-xr-x).
 octal() {
     local bits=${1:1:9} n=0 i
@@ -79,12 +101,15 @@ expected=$(grep -v '^#' "$fileTable" | sed '/^$/d' | sort)
 
 # The packaged launcher must reach the packaged program: unpacked (not
 # installed) and started with no X server, GLUT names the program it runs in.
+# Another architecture's program is started by itself under the emulator.
 dpkg-deb -x "$deb" "$out/root"
-(cd / && env -u DISPLAY "$out/root/usr/bin/dancing-plon") 2>"$out/stderr"
-grep -qxF "freeglut ($out/root/usr/libexec/dancing-plon/dancing-plon): failed to open display ''" "$out/stderr" ||
-    fail "unpacked launcher did not start the unpacked program; stderr: $(cat "$out/stderr")"
-
 usr=$out/root/usr
+program=("$usr/bin/dancing-plon")
+[ "$arch" = "$native" ] || program=("${emulator[@]}" "$usr/libexec/dancing-plon/dancing-plon")
+(cd / && env -u DISPLAY "${program[@]}") 2>"$out/stderr"
+grep -qxF "freeglut ($usr/libexec/dancing-plon/dancing-plon): failed to open display ''" "$out/stderr" ||
+    fail "unpacked ${program[*]} did not start the unpacked program; stderr: $(cat "$out/stderr")"
+
 manPage=$usr/share/man/man1/dancing-plon.1.gz
 menuEntry=$(grep -oE 'share/applications/[^ ]+\.desktop$' "$fileTable")
 metainfo=$usr/$(grep -oE 'share/metainfo/[^ ]+\.metainfo\.xml$' "$fileTable")
@@ -94,7 +119,7 @@ saysVersion() {   # saysVersion WHERE EXTENDED_REGEX, the text on stdin
     grep -qE -- "$2" || fail "$1 does not name version $version (no line matches /$2/)"
 }
 v=${version//./\\.}
-env -u DISPLAY "$usr/bin/dancing-plon" --version | saysVersion "dancing-plon --version" "^dancing-plon $v\$"
+env -u DISPLAY "${program[@]}" --version | saysVersion "dancing-plon --version" "^dancing-plon $v\$"
 zcat "$manPage" | saysVersion "the manual page's .TH line" "^\\.TH .* \"dancing\\\\-plon $v\" "
 saysVersion "the AppStream release" "<release version=\"$v\" " <"$metainfo"
 zcat "$usr/share/doc/dancing-plon/changelog.gz" | head -n 1 | saysVersion "the changelog" "^dancing-plon \\($v\\) "

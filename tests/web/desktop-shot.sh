@@ -5,6 +5,9 @@
 # the program's reshape), presses the given keys (xdotool names), lets the
 # frames settle, and saves the window.
 #   usage: tests/web/desktop-shot.sh [-g WIDTHxHEIGHT] PROGRAM OUT.png [KEY...]
+# PLON_EMULATOR, when set, is the command the program runs under (the arm64
+# build's "qemu-aarch64 -L /"); the waits, and the time the picture must
+# stand still, are then four times as long.
 set -u
 usage="usage: $0 [-g WIDTHxHEIGHT] PROGRAM OUT.png [KEY...]"
 geometry=""
@@ -26,12 +29,15 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
     shift 5
     . "$start_picture"   # drawn FILE: the window shot holds more than one colour
     . "$find_window"
+    read -ra emulator <<<"${PLON_EMULATOR:-}"
+    slower=1
+    [ ${#emulator[@]} = 0 ] || slower=4
     cd "$(dirname "$program")" || exit 1
-    "$program" &
+    "${emulator[@]}" "$program" &
     pid=$!
-    wid=$(find_window 10 --name "^\(not yet\) Dancing Plon - v1\.0$")
+    wid=$(find_window $((10 * slower)) --name "^\(not yet\) Dancing Plon - v1\.0$")
     if [ -z "$wid" ]; then
-        echo "desktop-shot: no window within 10 s" >&2
+        echo "desktop-shot: no window within $((10 * slower)) s" >&2
         kill "$pid" 2>/dev/null
         exit 1
     fi
@@ -54,10 +60,11 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
     # take more than a second to redraw after a resize) and it has been drawn:
     # before its first frame it is one flat colour, which stands still too.
     shot=$(mktemp) previous=$(mktemp)
+    pause=$(awk "BEGIN { print 0.5 * $slower }")   # under an emulator a frame may take seconds
     xwd -silent -id "$wid" >"$shot"
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
+    for _ in $(seq $((10 * slower))); do
         mv "$shot" "$previous"
-        sleep 0.5
+        sleep "$pause"
         xwd -silent -id "$wid" >"$shot"
         cmp -s "$shot" "$previous" && drawn "$shot" && break
     done
