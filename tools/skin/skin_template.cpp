@@ -40,8 +40,8 @@ const Part parts[] = {
     {{"hips", texels(0.92), texels(0.15), skinSize - 1, texels(0.25)}, {nullptr, 0, 0, blue}},
     {{"back", texels(0.92), texels(0.22), skinSize - 1, texels(0.25)}, {"BACK", 220, 150, white}},
     {{"arms", texels(0.92), texels(0.2), skinSize - 1, texels(0.3)}, {"ARMS", 220, 136, orange}},
-    // The feet take the one point (0.95, 0.4): its four texels and a ring round them.
-    {{"feet", texels(0.95) - 2, texels(0.4) - 2, texels(0.95) + 1, texels(0.4) + 1}, {"FEET", 220, 122, violet}},
+    // The feet take the one point (0.95, 0.4), magnified: the four texels round it.
+    {{"feet", texels(0.95) - 1, texels(0.4) - 1, texels(0.95), texels(0.4)}, {"FEET", 220, 122, violet}},
     {{"legs", texels(0.1095), texels(0.56), texels(0.1165) + 1, texels(0.6)}, {"LEGS", 6, 176, black}},
 };
 

@@ -104,8 +104,9 @@ replace_once(shell "\n@CUT@" "")
 file(READ ${WEB}/page.js page_js)
 write_versioned(page page js "${page_js}")
 replace_once(shell "<script>\n/* PAGE_SCRIPT */\n</script>" "<script src=\"${page}\"></script>")
-# The template, linked from the page (which saves it under its own name).
-copy_versioned(template ${TEMPLATE} CornerPlon-template bmp)
+# The template, linked from the page, which saves it as CornerPlon-template.bmp
+# (the site's versioned names are in lower case).
+copy_versioned(template ${TEMPLATE} cornerplon-template bmp)
 replace_once(shell "href=\"CornerPlon-template.bmp\"" "href=\"${template}\"")
 # The canvas's context menu is turned off by page.js on the site.
 replace_once(shell " oncontextmenu=\"event.preventDefault()\"" "")
