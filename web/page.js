@@ -336,11 +336,7 @@
     if (first) {
       plon.firstFrameAt = at - performance.timeOrigin;   // milliseconds since the page was opened
       showStatus("Running.");
-      if (pendingPicture !== null) {
-        var pending = pendingPicture;
-        pendingPicture = null;
-        choosePicture(pending.file, pending.remembered);
-      }
+      choosePendingPicture();
     }
     if (rateSince === null) {
       rateSince = { at: now, frames: plon.frames, ms: plon.frameMs };
@@ -386,6 +382,7 @@
     plon.contextLost = false;
     plon.contextRestores++;
     showStatus("Running.");
+    choosePendingPicture();
   }
   document.getElementById("restart").addEventListener("click", function () { location.reload(); });
   // For the tests: the graphics taken away and given back (WEBGL_lose_context)
@@ -482,7 +479,7 @@
   // The whole way of one chosen file; `remembered`: it comes from the last visit.
   function choosePicture(file, remembered) {
     if (plon.ended) return;
-    if (!running()) {   // before the first frame: handed over after it
+    if (!running()) {   // before the first frame, or while the graphics are away: handed over after
       pendingPicture = { file: file, remembered: remembered };
       return;
     }
@@ -546,6 +543,13 @@
           byBrowser(error);
       });
     }, function () { refuse("the browser could not read the file."); });
+  }
+
+  function choosePendingPicture() {
+    if (pendingPicture === null) return;
+    var pending = pendingPicture;
+    pendingPicture = null;
+    choosePicture(pending.file, pending.remembered);
   }
 
   function useOriginalPicture() {
