@@ -1,5 +1,5 @@
-// The command line: --help, --version and --frame-rate, GLUT's own options let
-// through, and anything else refused with status 64. It runs before glutInit,
+// The command line: --help, --version, --frame-rate and --picture, GLUT's own
+// options let through, and anything else refused with status 64. It runs before glutInit,
 // so asking for help needs no display and a mistyped option ends the program
 // before any window opens. It only reads argv: glutInit still finds and takes
 // its options (GLUT leaves --frame-rate and its value alone).
@@ -13,6 +13,7 @@
 #include "version.h"
 
 int frameRate = 60;
+const char* pictureFile = "CornerPlon.bmp";
 void (*commandLineFailureBox)(const char* text) = nullptr;
 
 namespace {
@@ -41,7 +42,7 @@ const GlutOption glutOptions[] = {
 };
 
 const char* const helpBeforeGlutOptions =
-    "Usage: dancing-plon [--frame-rate N] [GLUT option]...\n"
+    "Usage: dancing-plon [--frame-rate N] [--picture FILE] [GLUT option]...\n"
     "       dancing-plon --help | --version\n"
     "\n"
     "Draws a textured, articulated figure on a red, green and blue checkerboard\n"
@@ -53,6 +54,9 @@ const char* const helpBeforeGlutOptions =
     "      --frame-rate N  draw at most N frames a second, 1 to 1000, or 0 for\n"
     "                      as many as the machine can; 60 unless given. The\n"
     "                      figure moves one step a frame: this is its speed\n"
+    "      --picture FILE  dress the figure in the BMP picture FILE instead of\n"
+    "                      CornerPlon.bmp; CornerPlon-template.bmp, beside it,\n"
+    "                      shows where each part of the body takes its colours\n"
     "\n"
     "GLUT's own options, passed on to GLUT:\n";
 
@@ -68,8 +72,9 @@ const char* const helpAfterGlutOptions =
     "  Escape              quit\n"
     "\n"
     "Every colour of the figure comes from the picture CornerPlon.bmp, read from\n"
-    "the working directory. The dancing-plon command on the PATH starts the\n"
-    "program in its data directory, PREFIX/share/dancing-plon, where it lies.\n"
+    "the working directory, or from the one --picture names. The dancing-plon\n"
+    "command on the PATH starts the program in its data directory,\n"
+    "PREFIX/share/dancing-plon, where it lies with CornerPlon-template.bmp.\n"
     "\n"
     "Exit status:\n"
     "  0   --help or --version\n"
@@ -151,6 +156,18 @@ void readCommandLine(int argc, char** argv)
         }
         if (std::strncmp(argument, "--frame-rate=", 13) == 0) {
             readFrameRate("--frame-rate", argument + 13);
+            continue;
+        }
+        if (std::strcmp(argument, "--picture") == 0) {
+            if (++i == argc || argv[i][0] == '\0')
+                refuse("missing file after", argument);
+            pictureFile = argv[i];
+            continue;
+        }
+        if (std::strncmp(argument, "--picture=", 10) == 0) {
+            if (argument[10] == '\0')
+                refuse("missing file after", "--picture");
+            pictureFile = argument + 10;
             continue;
         }
         if (const GlutOption* option = findGlutOption(argument)) {

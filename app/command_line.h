@@ -5,10 +5,14 @@
 // --frame-rate, 60 unless given.
 extern int frameRate;
 
+// The picture that colours the figure: --picture FILE, else CornerPlon.bmp in
+// the working directory.
+extern const char* pictureFile;
+
 // --help and --version answer on standard output and end the process with 0;
 // an argument that is neither one of them nor a GLUT option ends it with 64
 // (EX_USAGE) after one line on standard error, as does a --frame-rate value
-// that is not a whole number from 0 to 1000. Otherwise it returns, leaving
+// that is not a whole number from 0 to 1000, and a --picture without a file. Otherwise it returns, leaving
 // argv as it was for glutInit.
 void readCommandLine(int argc, char** argv);
 

@@ -5,12 +5,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "command_line.h"
 #include "texture.h"
 
 void init()
 {
     glEnable(GL_DEPTH_TEST);
-    loadTexture(textures, "CornerPlon.bmp", 0);   // from the working directory; ends the process on failure
+    loadTexture(textures, pictureFile, 0);   // CornerPlon.bmp unless --picture; ends the process on failure
 }
 
 void reshape(int width, int height)

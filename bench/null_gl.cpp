@@ -37,6 +37,7 @@ void GLAPIENTRY glFlush() {}
 
 // Texture
 void GLAPIENTRY glGenTextures(GLsizei, GLuint*) {}
+void GLAPIENTRY glDeleteTextures(GLsizei, const GLuint*) {}
 void GLAPIENTRY glBindTexture(GLenum, GLuint) {}
 void GLAPIENTRY glPixelStorei(GLenum, GLint) {}
 void GLAPIENTRY glTexParameteri(GLenum, GLenum, GLint) {}

@@ -8,14 +8,10 @@
 
 GLuint textures[1];
 
-void loadTexture(GLuint* ids, const char* fileName, int index)
-{
-    if (fileName == nullptr)
-        return;
-    RgbImage* image = loadBmpImage(fileName);
-    if (image == nullptr)
-        std::exit(textureLoadFailedStatus);   // the reader has said why
+namespace {
 
+void makeTexture(GLuint* ids, int index, const RgbImage* image)
+{
     glGenTextures(1, &ids[index]);
     glBindTexture(GL_TEXTURE_2D, ids[index]);
     // Rows are packed (3 * width bytes). Unless that is a multiple of 4, tell
@@ -28,6 +24,23 @@ void loadTexture(GLuint* ids, const char* fileName, int index)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);   // back to the default the rest of the program assumes
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
 
+} // namespace
+
+void loadTexture(GLuint* ids, const char* fileName, int index)
+{
+    if (fileName == nullptr)
+        return;
+    RgbImage* image = loadBmpImage(fileName);
+    if (image == nullptr)
+        std::exit(textureLoadFailedStatus);   // the reader has said why
+    makeTexture(ids, index, image);
     freeRgbImage(image);
+}
+
+void replaceTexture(GLuint* ids, int index, const RgbImage* image)
+{
+    glDeleteTextures(1, &ids[index]);
+    makeTexture(ids, index, image);
 }

@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+struct RgbImage;
+
 extern GLuint textures[1];   // element 0: the skin texture, bound for the whole run
 
 // Status with which the process ends when the picture cannot be loaded
@@ -12,3 +14,8 @@ const int textureLoadFailedStatus = 2;
 // Creates a mipmapped texture from the BMP file and stores its name in
 // ids[index]; ends the process after the reader's message if it cannot.
 void loadTexture(GLuint* ids, const char* fileName, int index);
+
+// Puts a new picture in place of the texture in ids[index], the same way
+// loadTexture made it: the old texture deleted, a new mipmapped one bound.
+// The picture stays the caller's.
+void replaceTexture(GLuint* ids, int index, const RgbImage* image);

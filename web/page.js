@@ -12,6 +12,10 @@
   "use strict";
 
   var canvas = document.getElementById("canvas");
+  // On the site the program's script (its host inside) is a file of its own
+  // (named by the element's data-src): the worker starts from it, the main
+  // thread loads it as a script, and no script runs from text the page holds.
+  var programFile = document.getElementById("program").getAttribute("data-src");
   var send = null;     // a message to the program, once it is started
   var worker = null;   // the program's worker, where it runs in one
 
@@ -38,7 +42,13 @@
   var repeatDelayMs = 400;
   var repeatIntervalMs = 50;
 
-  function showStatus(text) { document.getElementById("status").textContent = text; }
+  // The status line: how the program runs, then what became of the last
+  // picture chosen, if anything did, until another is chosen.
+  var statusText = "", pictureNote = "";
+  function showStatus(text) {
+    statusText = text;
+    document.getElementById("status").textContent = text + (pictureNote ? " " + pictureNote : "");
+  }
 
   // Once the program cannot take keys any more, its buttons say so.
   function disableProgramButtons() {
@@ -326,6 +336,7 @@
     if (first) {
       plon.firstFrameAt = at - performance.timeOrigin;   // milliseconds since the page was opened
       showStatus("Running.");
+      choosePendingPicture();
     }
     if (rateSince === null) {
       rateSince = { at: now, frames: plon.frames, ms: plon.frameMs };
@@ -371,6 +382,7 @@
     plon.contextLost = false;
     plon.contextRestores++;
     showStatus("Running.");
+    choosePendingPicture();
   }
   document.getElementById("restart").addEventListener("click", function () { location.reload(); });
   // For the tests: the graphics taken away and given back (WEBGL_lose_context)
@@ -379,6 +391,228 @@
     loseGraphics: function () { send({ type: "loseGraphicsForTest" }); },
     restoreGraphics: function () { send({ type: "restoreGraphicsForTest" }); },
   };
+
+  // ---- The visitor's picture ----------------------------------------------------------
+
+  // A picture of the visitor's own, from "Picture..." or dropped on the canvas,
+  // reaches the program always as a BMP file, read by the program's own reader
+  // and made into its texture the way CornerPlon.bmp is: a BMP as it is; any
+  // other picture the browser can show, and a BMP the reader refuses but the
+  // browser shows (the newer V4 and V5 headers), decoded here and handed over
+  // as a plain 24-bit BMP. A picture neither can read changes nothing: the
+  // reader's message shows in the status line and an alert. Nothing leaves the
+  // browser; the site keeps the last picture on this device (IndexedDB).
+  var pictureMaxBytes = 16 * 1024 * 1024;
+  var pictureMaxSide = 4096;   // the program refuses larger ones too
+  var pictureAsked = 0;        // the id of the latest message to the program
+  var pictureAnswers = {};     // id -> function (error) awaiting the program's answer
+  var pendingPicture = null;   // chosen before the program drew: handed over after its first frame
+  plon.picture = { name: null, error: null, viaBrowser: false, chosenAt: null, shownMs: null, busy: false };
+
+  function notePicture(note, problem) {
+    pictureNote = note;
+    document.getElementById("picture-problem").textContent = problem || "";
+    showStatus(statusText);
+  }
+
+  // Hands BMP bytes to the program (or asks for the original picture) and
+  // calls `then` with the reader's message, or null once the figure wears it.
+  function askProgram(message, then) {
+    message.id = ++pictureAsked;
+    pictureAnswers[message.id] = then;
+    send(message, message.bytes ? [message.bytes] : undefined);
+  }
+
+  function pictureAnswered(message) {
+    var then = pictureAnswers[message.id];
+    delete pictureAnswers[message.id];
+    if (then) then(message.error);
+  }
+
+  function pictureShown(message) {
+    if (message.id !== pictureAsked || plon.picture.chosenAt === null) return;
+    plon.picture.shownMs = message.at - performance.timeOrigin - plon.picture.chosenAt;
+  }
+
+  function isBmp(bytes) { return bytes.length >= 2 && bytes[0] === 0x42 && bytes[1] === 0x4d; }   // "BM"
+
+  // The browser's decoding, without colour management, into a 24-bit BMP
+  // file: bottom row first, blue-green-red, rows padded to 4 bytes. Resolves
+  // to null where the browser cannot read the picture.
+  function decodeInBrowser(blob) {
+    if (typeof createImageBitmap !== "function") return Promise.resolve(null);
+    return createImageBitmap(blob, { colorSpaceConversion: "none", premultiplyAlpha: "none" }).then(function (bitmap) {
+      var width = bitmap.width, height = bitmap.height;
+      if (width > pictureMaxSide || height > pictureMaxSide) {
+        bitmap.close();
+        return { tooLarge: width + " x " + height };
+      }
+      var surface = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(width, height)
+        : Object.assign(document.createElement("canvas"), { width: width, height: height });
+      var context = surface.getContext("2d");
+      context.drawImage(bitmap, 0, 0);
+      bitmap.close();
+      var rgba = context.getImageData(0, 0, width, height).data;
+      var rowBytes = (width * 3 + 3) & ~3, size = 54 + rowBytes * height;
+      var file = new ArrayBuffer(size), view = new DataView(file), bytes = new Uint8Array(file);
+      bytes[0] = 0x42; bytes[1] = 0x4d;
+      view.setUint32(2, size, true);
+      view.setUint32(10, 54, true);          // the pixels follow the two headers
+      view.setUint32(14, 40, true);          // the common information header
+      view.setInt32(18, width, true);
+      view.setInt32(22, height, true);
+      view.setUint16(26, 1, true);           // planes
+      view.setUint16(28, 24, true);          // bits per pixel; no compression, no table
+      view.setUint32(34, rowBytes * height, true);
+      for (var y = 0; y < height; y++) {
+        var from = (height - 1 - y) * width * 4, to = 54 + y * rowBytes;
+        for (var x = 0; x < width; x++, from += 4, to += 3) {
+          bytes[to] = rgba[from + 2];
+          bytes[to + 1] = rgba[from + 1];
+          bytes[to + 2] = rgba[from];
+        }
+      }
+      return { bmp: file };
+    }, function () { return null; });
+  }
+
+  // The whole way of one chosen file; `remembered`: it comes from the last visit.
+  function choosePicture(file, remembered) {
+    if (plon.ended) return;
+    if (!running()) {   // before the first frame, or while the graphics are away: handed over after
+      pendingPicture = { file: file, remembered: remembered };
+      return;
+    }
+    var name = file.name || "the picture";
+    plon.picture.chosenAt = performance.now();
+    plon.picture.shownMs = null;
+    plon.picture.error = null;
+    plon.picture.busy = true;
+    function refuse(problem) {
+      plon.picture.error = problem;
+      plon.picture.busy = false;
+      var said = "The figure keeps its picture: " + name + " was refused: " + problem;
+      notePicture(said, said);
+    }
+    function worn(note, viaBrowser, bmp) {
+      plon.picture.name = name;
+      plon.picture.error = null;
+      plon.picture.viaBrowser = viaBrowser;
+      plon.picture.busy = false;
+      document.getElementById("original-picture").disabled = false;
+      notePicture(note, "");
+      if (!remembered) rememberPicture(name, bmp);
+    }
+    if (file.size > pictureMaxBytes) {
+      refuse("it is " + (file.size / 1048576).toFixed(1) + " MB; at most 16 MB.");
+      return;
+    }
+    file.arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer);
+      var kept = buffer.slice(0);   // the program's copy is handed over
+      function byBrowser(readerSaid) {
+        decodeInBrowser(file).then(function (decoded) {
+          if (decoded === null && readerSaid === null) {   // not for the browser: the reader says why
+            var again = kept.slice(0);
+            askProgram({ type: "picture", bytes: kept }, function (error) {
+              if (error) refuse(error); else worn("Wearing " + name + ".", false, again);
+            });
+          } else if (decoded === null) {
+            refuse(readerSaid);
+          } else if (decoded.tooLarge) {
+            refuse("it is " + decoded.tooLarge + " pixels; at most " + pictureMaxSide + " a side.");
+          } else {
+            var copy = decoded.bmp.slice(0);
+            askProgram({ type: "picture", bytes: decoded.bmp }, function (error) {
+              if (error) { refuse(error); return; }
+              worn(readerSaid ? "The program's reader refused " + name + " (\"" + readerSaid +
+                                "\"); the browser decoded it instead. Wearing it."
+                              : "Wearing " + name + ", decoded by the browser.", true, copy);
+            });
+          }
+        });
+      }
+      if (!isBmp(bytes)) {
+        byBrowser(null);
+        return;
+      }
+      askProgram({ type: "picture", bytes: buffer }, function (error) {
+        if (error === null)
+          worn((remembered ? "Wearing " + name + ", remembered from your last visit." : "Wearing " + name + "."), false, kept);
+        else
+          byBrowser(error);
+      });
+    }, function () { refuse("the browser could not read the file."); });
+  }
+
+  function choosePendingPicture() {
+    if (pendingPicture === null) return;
+    var pending = pendingPicture;
+    pendingPicture = null;
+    choosePicture(pending.file, pending.remembered);
+  }
+
+  function useOriginalPicture() {
+    if (!running()) return;
+    askProgram({ type: "picture", original: true }, function (error) {
+      if (error) { notePicture(error, error); return; }
+      plon.picture.name = null;
+      plon.picture.error = null;
+      document.getElementById("original-picture").disabled = true;
+      notePicture("Wearing the original picture again.", "");
+      forgetPicture();
+    });
+  }
+
+  (function wirePicture() {
+    var input = document.getElementById("picture-file");
+    document.getElementById("picture").addEventListener("click", function () { input.click(); });
+    input.addEventListener("change", function () {
+      if (input.files && input.files.length > 0) choosePicture(input.files[0], false);
+      input.value = "";   // the same file again is a new choice
+    });
+    document.getElementById("original-picture").addEventListener("click", useOriginalPicture);
+    windowBox.addEventListener("dragover", function (event) {
+      if (!event.dataTransfer || Array.prototype.indexOf.call(event.dataTransfer.types, "Files") < 0) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = "copy";
+    });
+    windowBox.addEventListener("drop", function (event) {
+      if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
+      event.preventDefault();
+      choosePicture(event.dataTransfer.files[0], false);
+    });
+    if (programFile !== null) document.getElementById("template").hidden = false;   // the site has it
+  })();
+
+  // The site keeps the last picture worn (as the BMP the program took) in
+  // this browser's own storage, and wears it again on the next visit. The
+  // single page, opened from disk, goes without.
+  function pictureStore(then) {
+    if (programFile === null || typeof indexedDB === "undefined") return;
+    var request;
+    try { request = indexedDB.open("dancing-plon", 1); } catch (e) { return; }
+    request.onupgradeneeded = function () { request.result.createObjectStore("pictures"); };
+    request.onsuccess = function () {
+      var db = request.result;
+      try { then(db.transaction("pictures", "readwrite").objectStore("pictures")); } catch (e) { /* storage refused */ }
+    };
+    request.onerror = function () { /* private browsing may refuse: the picture is not kept */ };
+  }
+  function rememberPicture(name, bmp) {
+    pictureStore(function (store) { store.put({ name: name, bmp: bmp }, "last"); });
+  }
+  function forgetPicture() {
+    pictureStore(function (store) { store.delete("last"); });
+  }
+  pictureStore(function (store) {
+    var read = store.get("last");
+    read.onsuccess = function () {
+      var kept = read.result;
+      if (kept && kept.bmp && plon.picture.chosenAt === null && pendingPicture === null)
+        choosePicture(new File([kept.bmp], kept.name, { type: "image/bmp" }), true);
+    };
+  });
 
   // ---- No WebGL 2 ----------------------------------------------------------------------
 
@@ -417,6 +651,12 @@
     case "restored":
       graphicsRestored();
       break;
+    case "picture":
+      pictureAnswered(message);
+      break;
+    case "pictureShown":
+      pictureShown(message);
+      break;
     case "contextMade":
       plon.contexts++;
       break;
@@ -439,10 +679,6 @@
   function programSource() { return document.getElementById("program").textContent; }
   function hostSource() { return document.getElementById("program-host").textContent; }
 
-  // On the site the program's script (its host inside) is a file of its own
-  // (named by the element's data-src): the worker starts from it, the main
-  // thread loads it as a script, and no script runs from text the page holds.
-  var programFile = document.getElementById("program").getAttribute("data-src");
 
   function loadProgramScript(then) {
     var script = document.createElement("script");
@@ -526,7 +762,7 @@
                          size: wantedBuffer && { type: "size", width: wantedBuffer.width, height: wantedBuffer.height } },
                        [offscreen]);
     sentBuffer = wantedBuffer;
-    send = function (message) { worker.postMessage(message); };
+    send = function (message, transfer) { worker.postMessage(message, transfer || []); };
   }
 
   // Here, in the page: the program's script runs as a script of the page. A

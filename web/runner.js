@@ -39,6 +39,7 @@ function plonRunProgram(canvas, report, madeContext) {
   var wantedSize = null;       // { width, height } in device pixels, from the page
   var bufferLimit = null;
   var loseContext = null;      // WEBGL_lose_context, for the tests' lost graphics
+  var pictureShownAfter = null;   // the picture message whose first frame is still to be reported
 
   function now() { return performance.timeOrigin + performance.now(); }   // the same clock on every thread
 
@@ -129,6 +130,10 @@ function plonRunProgram(canvas, report, madeContext) {
     workMs += performance.now() - start;
     frames++;
     if (ended) return;
+    if (pictureShownAfter !== null) {
+      report({ type: "pictureShown", id: pictureShownAfter, at: now() });
+      pictureShownAfter = null;
+    }
     if (frames === 1 || frames - reportedFrames >= plonReportEvery) {
       reportedFrames = frames;
       report({ type: "frames", frames: frames, workMs: workMs, at: now() });
@@ -153,6 +158,29 @@ function plonRunProgram(canvas, report, madeContext) {
     requestFrame();
   });
 
+  // ---- The visitor's picture ------------------------------------------------------
+
+  // A BMP file's bytes go to the program's own reader, which either puts the
+  // picture on the figure from the next frame on or says why not; "original"
+  // puts back the picture the program started with. The answer goes back with
+  // the message's id, and the first frame that shows it is reported too.
+  function usePicture(message) {
+    var error;
+    if (message.original) {
+      error = call("_plonUseOriginalPicture");
+    } else {
+      var bytes = new Uint8Array(message.bytes);
+      var at = call("_plonPictureBytes", bytes.length);
+      if (ended) return;
+      program.HEAPU8.set(bytes, at);
+      error = call("_plonUsePicture");
+    }
+    if (ended) return;
+    error = error ? program.UTF8ToString(error) : null;
+    if (error === null) pictureShownAfter = message.id;
+    report({ type: "picture", id: message.id, error: error });
+  }
+
   // ---- The page's messages -------------------------------------------------------
 
   function handle(message) {
@@ -167,6 +195,9 @@ function plonRunProgram(canvas, report, madeContext) {
       break;
     case "size":
       wantedSize = { width: message.width, height: message.height };
+      break;
+    case "picture":
+      if (program !== null) usePicture(message);
       break;
     case "loseGraphicsForTest":
       loseContext = loseContext || program.ctx.getExtension("WEBGL_lose_context");

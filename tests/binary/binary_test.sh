@@ -4,9 +4,11 @@
 # ends it with status 1. "load-failures": a picture it cannot load shows the
 # reader's message in a window captioned "Error" and on stderr, before any
 # frame is drawn; dismissed, it ends the program with status 2. "error-box":
-# that window, dismissed each way a user can.
+# that window, dismissed each way a user can. "picture-option": --picture FILE
+# dresses the figure exactly as FILE named CornerPlon.bmp would, and a FILE it
+# cannot load fails as CornerPlon.bmp would, naming FILE.
 #   usage: PLON_CLOSE_WINDOW=plon_close_window \
-#          tools/with-xvfb tests/binary/binary_test.sh keys|load-failures|error-box PROGRAM
+#          tools/with-xvfb tests/binary/binary_test.sh keys|load-failures|error-box|picture-option PROGRAM
 # PLON_EMULATOR, when set, is the command the program runs under, its words
 # split at spaces (the arm64 build's "qemu-aarch64 -L /"). Everything the
 # program does takes several times as long there, and so may each wait.
@@ -14,8 +16,9 @@ set -u
 read -ra emulator <<<"${PLON_EMULATOR:-}"
 slower=1
 [ ${#emulator[@]} = 0 ] || slower=4
-mode=${1:?usage: $0 keys|load-failures|error-box PROGRAM}
-program=${2:?usage: $0 keys|load-failures|error-box PROGRAM}
+usage="usage: $0 keys|load-failures|error-box|picture-option PROGRAM"
+mode=${1:?$usage}
+program=${2:?$usage}
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set: run me under tools/with-xvfb" >&2; exit 1; }
 [ -x "${PLON_CLOSE_WINDOW:-}" ] || { echo "PLON_CLOSE_WINDOW should name plon_close_window" >&2; exit 1; }
@@ -267,7 +270,78 @@ check_error_box() {
     done
 }
 
+# Starts the program in directory $1 with the arguments after it and shoots
+# its start-up picture into $work/$2.xwd; 1 if no window or no still picture.
+shoot_start_picture() {
+    local dir=$1 name=$2 pid
+    shift 2
+    (cd "$dir" && exec "$program" "$@") 2>"$work/$name.err" &
+    pid=$!
+    wid=$(find_window 10 --name '^\(not yet\) Dancing Plon - v1\.0$')
+    local shot_taken=1
+    if [ -n "$wid" ] && wait_for_start_picture "$name"; then shot_taken=0; fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return $shot_taken
+}
+
+check_picture_option() {
+    local skin_dir own="$work/own pictures" named="$work/named"
+    skin_dir=$(dirname "$program")   # the build puts CornerPlon.bmp beside the program
+    mkdir -p "$own" "$named"
+    # The skin in other colours, every pixel changed: a picture of the user's own.
+    convert "$skin_dir/CornerPlon.bmp" -negate -type TrueColor "BMP3:$own/mine.bmp" &&
+        cp "$own/mine.bmp" "$named/CornerPlon.bmp" || { fail "could not make the fixture picture"; return; }
+
+    case_name="--picture FILE"
+    # Started beside the shipped CornerPlon.bmp, so only FILE can give the other colours.
+    if ! shoot_start_picture "$skin_dir" option --picture "$own/mine.bmp" ||
+       ! shoot_start_picture "$named" named ||
+       ! shoot_start_picture "$skin_dir" shipped; then
+        fail "a start-up picture did not stand still within 20 s; stderr: $(cat "$work"/{option,named,shipped}.err)"
+    elif ! same_shots option named; then
+        fail "--picture mine.bmp does not show what mine.bmp as CornerPlon.bmp shows"
+    elif same_shots option shipped; then
+        fail "--picture mine.bmp shows the shipped CornerPlon.bmp"
+    else
+        pass "the figure wears FILE, exactly as if it were CornerPlon.bmp"
+    fi
+    case_name="--picture=FILE, relative to the working directory"
+    if ! shoot_start_picture "$own" relative --picture=mine.bmp; then
+        fail "no still start-up picture; stderr: $(cat "$work/relative.err")"
+    elif ! same_shots relative named; then
+        fail "--picture=mine.bmp does not show mine.bmp"
+    else
+        pass "the same picture"
+    fi
+
+    # 2 x 2, 24 bits: the headers promise 16 bytes of rows, the file holds 5.
+    printf 'BM;\0\0\0\0\0\0\0\066\0\0\0(\0\0\0\002\0\0\0\002\0\0\0\001\0\030\0\0\0\0\0\020\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\377\0\0\377\0' >"$own/cut short.bmp"
+    local row label file message
+    # case | FILE | the reader's message on stderr and in the box
+    for row in "missing FILE|$own/not there.bmp|Failed to open DIB file $own/not there.bmp." \
+               "refused FILE, beside a good CornerPlon.bmp|$own/cut short.bmp|Image file conversion error."; do
+        IFS='|' read -r label file message <<<"$row"
+        case_name="--picture, $label"
+        start_case() { (cd "$skin_dir" && exec timeout 40 "$program" --picture "$file" >"$work/out" 2>"$work/err"); }
+        run_dismissing Return start_case
+        status=$?
+        if [ "$box_shown" != yes ]; then
+            fail "no window captioned \"Error\" appeared; status $status, stderr: $(cat "$work/err")"
+        elif [ "$status" != 2 ]; then
+            fail "status should be 2, got $status; stderr: $(cat "$work/err")"
+        elif [ "$(head -n 1 "$work/err")" != "Error: $message" ]; then
+            fail "stderr should start with \"Error: $message\", got: $(cat "$work/err")"
+        else
+            pass "the \"Error\" window, then status 2, stderr \"Error: $message\""
+        fi
+    done
+}
+
 case "$mode" in
+picture-option)
+    check_picture_option
+    ;;
 error-box)
     check_error_box
     ;;
@@ -281,7 +355,7 @@ load-failures)
     done
     ;;
 *)
-    echo "unknown mode $mode: keys or load-failures" >&2
+    echo "unknown mode $mode: keys, load-failures, error-box or picture-option" >&2
     exit 64
     ;;
 esac

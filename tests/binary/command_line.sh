@@ -15,7 +15,8 @@ trap 'rm -rf "$work"' EXIT
 
 # arguments (split on spaces) | status | stream | a line it must hold, whole
 cases="
---help           | 0  | stdout | Usage: dancing-plon [--frame-rate N] [GLUT option]...
+--help           | 0  | stdout | Usage: dancing-plon [--frame-rate N] [--picture FILE] [GLUT option]...
+--help           | 0  | stdout |       --picture FILE  dress the figure in the BMP picture FILE instead of
 -h               | 0  | stdout |   64  the command line was not understood
 --version        | 0  | stdout | dancing-plon $version
 -sync --version  | 0  | stdout | dancing-plon $version
@@ -30,6 +31,10 @@ walk             | 64 | stderr | dancing-plon: unexpected argument 'walk'
 --frame-rate=60fps | 64 | stderr | dancing-plon: --frame-rate takes frames a second from 1 to 1000, or 0 for no limit, not '60fps'
 --frame-rate=      | 64 | stderr | dancing-plon: --frame-rate takes frames a second from 1 to 1000, or 0 for no limit, not ''
 --frame-rate       | 64 | stderr | dancing-plon: missing value after '--frame-rate'
+--picture          | 64 | stderr | dancing-plon: missing file after '--picture'
+--picture=         | 64 | stderr | dancing-plon: missing file after '--picture'
+--picture none.bmp --version | 0 | stdout | dancing-plon $version
+--picture --bogus  | 1  | stderr | freeglut ($program): failed to open display ''
 --frame-rate --help | 64 | stderr | dancing-plon: --frame-rate takes frames a second from 1 to 1000, or 0 for no limit, not '--help'
 -display --help  | 1  | stderr | freeglut ($program): failed to open display '--help'
 -display :bogus  | 1  | stderr | freeglut ($program): failed to open display ':bogus'

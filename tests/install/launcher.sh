@@ -153,6 +153,11 @@ startAndEscape "launcher by relative path"     "$away" ../stage/usr/bin/dancing-
 startAndEscape "symlink to it on the PATH"     "$away" env PATH="$tmp/links:$PATH" dancing-plon
 startAndEscape "prefix moved after install"    /       "$tmp/moved prefix/bin/dancing-plon"
 startAndEscape "-display passed to GLUT"       "$away" env -u DISPLAY "$launcher" -display "$DISPLAY"
+# A picture named relative to where the user is: the launcher changes to the
+# data directory, which holds no mine.bmp, so only the user's one can be read.
+cp "$stage/usr/share/dancing-plon/CornerPlon.bmp" "$away/mine.bmp"
+startAndEscape "--picture relative to the user" "$away" "$launcher" --picture mine.bmp
+startAndEscape "--picture= relative too"        "$away" "$launcher" --picture=./mine.bmp
 
 # GLUT's own failures (no X server; a bad -display, which also shows the
 # arguments arrive) and the program's (an option it does not know; no picture).

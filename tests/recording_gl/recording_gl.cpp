@@ -254,6 +254,12 @@ void glGenTextures(GLsizei n, GLuint* names)
         names[i] = state().nextTexture++;
 }
 
+void glDeleteTextures(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; i++)
+        record("glDeleteTextures", {(double)names[i]});
+}
+
 void glBindTexture(GLenum target, GLuint texture)
 {
     record("glBindTexture", {(double)target, (double)texture});

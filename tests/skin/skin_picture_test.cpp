@@ -16,6 +16,7 @@
 
 #include "bmp_reader.h"
 #include "skin_palette.h"
+#include "skin_template.h"
 
 namespace {
 
@@ -361,6 +362,61 @@ TEST(MakeSkin, FailsNamingTheFileItCannotCreate)
         std::string errorText;
         EXPECT_EQ(runMakeSkin(c.arguments, errorText), c.status);
         EXPECT_NE(errorText.find(c.inMessage), std::string::npos) << "stderr was: " << errorText;
+    }
+}
+
+// The template beside the picture: read by the program's own reader, the
+// picture's size, and on every body part's outline unlike the picture, so
+// that each window shows however it is painted.
+TEST(SkinTemplate, IsThePictureWithEveryWindowOutlined)
+{
+    const std::vector<uint8_t> bytes = fileBytes(SKIN_TEMPLATE);
+    const char* error = nullptr;
+    RgbImage* image = decodeBmp(bytes.data(), bytes.size(), &error);
+    ASSERT_NE(image, nullptr) << "our reader rejects " << SKIN_TEMPLATE << ": " << (error ? error : "");
+    Texels painted;
+    painted.width = image->width;
+    painted.height = image->height;
+    painted.rgb.assign(image->data, image->data + static_cast<size_t>(image->width) * image->height * 3);
+    freeRgbImage(image);
+    ASSERT_EQ(painted.width, pictureSize);
+    ASSERT_EQ(painted.height, pictureSize);
+
+    const std::vector<uint8_t> skinBytes = fileBytes(SKIN_PICTURE);
+    RgbImage* skinImage = decodeBmp(skinBytes.data(), skinBytes.size(), &error);
+    ASSERT_NE(skinImage, nullptr);
+    Texels skin;
+    skin.width = skinImage->width;
+    skin.height = skinImage->height;
+    skin.rgb.assign(skinImage->data, skinImage->data + static_cast<size_t>(pictureSize) * pictureSize * 3);
+    freeRgbImage(skinImage);
+
+    const std::string names[] = {"face", "back of the head", "neck", "chest", "back", "arms",
+                                 "hands", "hips", "legs", "feet"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        int windows = 0;
+        for (const BodyWindow& w : bodyWindows) {
+            if (name != w.name)
+                continue;
+            windows++;
+            int same = 0, outline = 0;
+            for (int row = w.rowLow; row <= w.rowHigh; row++)
+                for (int col = w.colLow; col <= w.colHigh; col++) {
+                    if (row != w.rowLow && row != w.rowHigh && col != w.colLow && col != w.colHigh)
+                        continue;
+                    outline++;
+                    const SkinColour a = painted.at(col, row), b = skin.at(col, row);
+                    if (a.red == b.red && a.green == b.green && a.blue == b.blue) {
+                        same++;
+                        ADD_FAILURE() << "texel (" << col << ", " << row << ") on the outline is the picture's "
+                                      << describe(b);
+                    }
+                }
+            EXPECT_GT(outline, 3);
+            EXPECT_EQ(same, 0);
+        }
+        EXPECT_GE(windows, 1) << "no window in the template's table";
     }
 }
 

@@ -9,6 +9,7 @@
 const fs = require("fs");
 const path = require("path");
 const { serveSite } = require("./site_server");
+const { makePictures, givePicture, pictureAnswer } = require("./pictures");
 
 // At most this share of the canvas may lie under the buttons in full screen.
 const maxCoveredShare = 0.2;
@@ -260,6 +261,77 @@ const cases = {
             check(coveredShare(full) <= maxCoveredShare,
                   `sideways in full screen the buttons cover ${(100 * coveredShare(full)).toFixed(1)} % of the canvas`);
             await walks(ctx, page, () => press('#controls button[data-key="w"]'));
+            await ctx.nothingWentWrong(page);
+        });
+    },
+
+    // The site keeps the last picture on this device: after a reload the
+    // figure wears it again (as the desktop program with --picture draws
+    // it), and after "Original picture" and a reload the skin is back.
+    async site_remembers_the_picture(ctx) {
+        const { check, outFile, driver } = ctx;
+        const files = makePictures(ctx.desktopProgram, path.dirname(outFile("x")));
+        const desktop = outFile("desktop");
+        ctx.desktopShot(desktop, [], { picture: files.bmp });
+        const matches = async (page, expected, what) => {
+            await page.waitForFrames(3);
+            const shot = outFile(what.replace(/\W+/g, "-"));
+            await page.shootCanvas(shot);
+            const result = ctx.comparePictures(driver.rgbPixels(shot), driver.rgbPixels(expected));
+            check(result.share <= ctx.maxDifferingShare, `${what}: ${(100 * result.share).toFixed(3)} % of pixels ` +
+                  `differ ${ctx.boxText(result.box)}; see ${shot} and ${expected}`);
+        };
+        const reload = async (page) => {
+            await page.evaluate(() => { window.plonBeforeReload = true; });
+            if (page.tab)
+                await page.tab.reload({ waitUntil: "load" });
+            else
+                await page.evaluate(() => { setTimeout(() => location.reload(), 0); return true; }).then(() => ctx.sleep(2000));
+            await page.waitFor(() => !window.plonBeforeReload && typeof plon === "object", undefined, 15000);
+            await page.waitForStart();
+        };
+        await withSite(ctx, async (server) => {
+            const page = await ctx.openPage({ url: server.url });
+            await page.waitForFrames(5);
+            await page.shootCanvas(outFile("original"));
+            const template = await page.evaluate(() => {
+                const link = document.getElementById("template");
+                return { shown: !link.hidden, href: link.href, saveAs: link.getAttribute("download") };
+            });
+            check(template.shown && template.saveAs === "CornerPlon-template.bmp",
+                  `the Template link: ${JSON.stringify(template)}`);
+            const fetched = await page.evaluate(async (href) => {
+                const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
+                return { length: bytes.length, magic: String.fromCharCode(bytes[0], bytes[1]) };
+            }, template.href);
+            check(fetched.magic === "BM" && fetched.length > 196608, `the template fetched: ${JSON.stringify(fetched)}`);
+
+            ctx.step("choose mine.bmp, reload");
+            await givePicture(page, files.bmp, "choose");
+            await pictureAnswer(page, "mine.bmp");
+            await page.waitFor(async () => {   // kept once the store has it
+                const db = await new Promise((resolve) => { const r = indexedDB.open("dancing-plon", 1); r.onsuccess = () => resolve(r.result); });
+                const kept = await new Promise((resolve) => {
+                    const get = db.transaction("pictures").objectStore("pictures").get("last");
+                    get.onsuccess = () => resolve(get.result);
+                });
+                db.close();
+                return kept && kept.name === "mine.bmp";
+            }, undefined, 10000);
+            await reload(page);
+            const again = await pictureAnswer(page, "mine.bmp");
+            check(/remembered/.test(again.status), `after the reload the status line says "${again.status}"`);
+            await matches(page, desktop, "remembered after a reload");
+
+            ctx.step("Original picture, reload");
+            await page.click("#original-picture");
+            await page.waitFor(() => plon.picture.name === null, undefined, 10000);
+            await ctx.sleep(500);   // the store forgets it
+            await reload(page);
+            await page.waitForFrames(20);
+            const state = await page.evaluate(() => plon.picture);
+            check(state.name === null && state.chosenAt === null, `after "Original picture" and a reload: ${JSON.stringify(state)}`);
+            await matches(page, outFile("original"), "the original after a reload");
             await ctx.nothingWentWrong(page);
         });
     },

@@ -71,10 +71,12 @@ function boxText(box) {
 }
 
 // The desktop program's window after the keys (xdotool names), saved to
-// `out`; at its own 620 x 320 unless a size is given.
-function desktopShot(out, xdotoolKeys = [], { width, height } = {}) {
+// `out`; at its own 620 x 320 unless a size is given, wearing its own
+// CornerPlon.bmp unless a picture is given (--picture).
+function desktopShot(out, xdotoolKeys = [], { width, height, picture } = {}) {
     const size = width && height ? ["-g", `${width}x${height}`] : [];
-    execFileSync(path.join(__dirname, "desktop-shot.sh"), [...size, run.desktopProgram, out, ...xdotoolKeys],
+    const wearing = picture ? ["-p", picture] : [];
+    execFileSync(path.join(__dirname, "desktop-shot.sh"), [...size, ...wearing, run.desktopProgram, out, ...xdotoolKeys],
                  { stdio: "inherit", timeout: 40000 });
 }
 

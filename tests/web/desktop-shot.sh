@@ -3,17 +3,23 @@
 # starts PROGRAM from its own directory (where CornerPlon.bmp is) on a private
 # virtual X server, optionally resizes its window to WIDTHxHEIGHT (GLUT calls
 # the program's reshape), presses the given keys (xdotool names), lets the
-# frames settle, and saves the window.
-#   usage: tests/web/desktop-shot.sh [-g WIDTHxHEIGHT] PROGRAM OUT.png [KEY...]
+# frames settle, and saves the window. -p FILE: the program wears FILE
+# (--picture FILE) instead of its CornerPlon.bmp.
+#   usage: tests/web/desktop-shot.sh [-g WIDTHxHEIGHT] [-p FILE] PROGRAM OUT.png [KEY...]
 # PLON_EMULATOR, when set, is the command the program runs under (the arm64
 # build's "qemu-aarch64 -L /"); the waits, and the time the picture must
 # stand still, are then four times as long.
 set -u
-usage="usage: $0 [-g WIDTHxHEIGHT] PROGRAM OUT.png [KEY...]"
+usage="usage: $0 [-g WIDTHxHEIGHT] [-p FILE] PROGRAM OUT.png [KEY...]"
 geometry=""
 if [ "${1:-}" = "-g" ]; then
     geometry=${2:?$usage}
     [[ $geometry =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "desktop-shot: -g wants WIDTHxHEIGHT, not '$geometry'" >&2; exit 64; }
+    shift 2
+fi
+picture=""
+if [ "${1:-}" = "-p" ]; then
+    picture=$(realpath "${2:?$usage}")
     shift 2
 fi
 program=${1:?$usage}
@@ -25,15 +31,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 
 exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
-    program=$1 out=$2 geometry=$3 start_picture=$4 find_window=$5
-    shift 5
+    program=$1 out=$2 geometry=$3 start_picture=$4 find_window=$5 picture=$6
+    shift 6
     . "$start_picture"   # drawn FILE: the window shot holds more than one colour
     . "$find_window"
     read -ra emulator <<<"${PLON_EMULATOR:-}"
     slower=1
     [ ${#emulator[@]} = 0 ] || slower=4
     cd "$(dirname "$program")" || exit 1
-    "${emulator[@]}" "$program" &
+    if [ -n "$picture" ]; then "${emulator[@]}" "$program" --picture "$picture" & else "${emulator[@]}" "$program" & fi
     pid=$!
     wid=$(find_window $((10 * slower)) --name "^\(not yet\) Dancing Plon - v1\.0$")
     if [ -z "$wid" ]; then
@@ -74,4 +80,4 @@ exec "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     exit $status
-' desktop-shot "$program" "$out" "$geometry" "$repo/tests/binary/start_picture.sh" "$repo/tools/find_window.sh" "$@"
+' desktop-shot "$program" "$out" "$geometry" "$repo/tests/binary/start_picture.sh" "$repo/tools/find_window.sh" "$picture" "$@"

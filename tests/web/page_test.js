@@ -7,7 +7,7 @@
 // in a worker in Chromium and Firefox, on the main thread in WebKit and
 // chromium-main. firefox-main is Firefox with ?thread=main, for the lost
 // graphics only. CASE is a case of cases_basic.js, cases_visitor.js,
-// cases_start.js or cases_site.js. The cases
+// cases_start.js, cases_site.js or cases_picture.js. The cases
 // that compare pictures hold the canvas against the desktop program's window
 // (same clone, under Xvfb, desktop-shot.sh); pictures are left in OUT_DIR as
 // <engine>-<case>-<name>.png. Exits 0 when the case passes, 1 when it fails
@@ -16,11 +16,12 @@
 //
 // Each case is an async function of a context:
 //   engine (as given), driver, pageFile, pageUrl (its file:// URL, with the
-//   variant's query), query (the variant's query: "" or "?thread=main")
+//   variant's query), query (the variant's query: "" or "?thread=main"),
+//   desktopProgram (the desktop program's path)
 //   launch(options)       driver.launch(engine, options); closed after the case
 //   openPage(view)        the page (view.url, or PAGE from disk) in a browser
 //                         launched once per case; view as browser.open's
-//   outFile(name), desktopShot(out, xdotoolKeys, { width, height }),
+//   outFile(name), desktopShot(out, xdotoolKeys, { width, height, picture }),
 //   comparePictures(a, b), matchesDesktop(page, keys, xdotoolKeys, size),
 //   nothingWentWrong(page), boxText(box), check(condition, message),
 //   CaseFailure, NotApplicable, sleep(ms), maxDifferingShare (matchesDesktop's limit)
@@ -51,7 +52,7 @@ const variant = variants[engine];
 
 function loadCases() {
     const all = {};
-    for (const file of ["cases_basic.js", "cases_visitor.js", "cases_start.js", "cases_site.js"]) {
+    for (const file of ["cases_basic.js", "cases_visitor.js", "cases_start.js", "cases_site.js", "cases_picture.js"]) {
         for (const [name, run] of Object.entries(require(path.join(__dirname, file)).cases)) {
             if (name in all)
                 throw new Error(`case "${name}" is in two case files (${file})`);
@@ -106,7 +107,7 @@ async function main() {
         return shared.open(url, view);
     };
     const ctx = {
-        engine, driver, pageFile, pageUrl, query: variant.query, launch, openPage,
+        engine, driver, pageFile, pageUrl, query: variant.query, launch, openPage, desktopProgram,
         outFile: checks.outFile, desktopShot: checks.desktopShot, comparePictures: checks.comparePictures,
         matchesDesktop: checks.matchesDesktop, nothingWentWrong: checks.nothingWentWrong, boxText: checks.boxText,
         check: checks.check, CaseFailure: checks.CaseFailure, NotApplicable: driver.NotApplicable, sleep: driver.sleep,

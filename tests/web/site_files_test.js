@@ -62,7 +62,7 @@ async function main() {
         if (!m || m[1] !== hash)
             fail(`${f}: the name does not carry its content's hash (${hash})`);
     }
-    for (const kind of [/\.wasm$/, /^dancing-plon\..*\.js$/, /\.data$/, /^icon-192\./, /^favicon\./, /^page\..*\.css$/])
+    for (const kind of [/\.wasm$/, /^dancing-plon\..*\.js$/, /\.data$/, /^icon-192\./, /^favicon\./, /^page\..*\.css$/, /^cornerplon-template\..*\.bmp$/])
         if (!versioned.some((f) => kind.test(f))) fail(`the site has no file like ${kind}`);
 
     const index = fs.readFileSync(path.join(site, "index.html"), "utf8");

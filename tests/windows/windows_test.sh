@@ -57,8 +57,8 @@ check_headers() {
     case_name="zip"
     local listing
     listing=$(cd "$work/zip" && ls | sort | tr '\n' ' ')
-    if [ "$listing" = "CornerPlon.bmp LICENSE README.txt dancing-plon.exe " ]; then
-        pass "holds dancing-plon.exe, CornerPlon.bmp, LICENSE, README.txt"
+    if [ "$listing" = "CornerPlon-template.bmp CornerPlon.bmp LICENSE README.txt dancing-plon.exe " ]; then
+        pass "holds dancing-plon.exe, CornerPlon.bmp, CornerPlon-template.bmp, LICENSE, README.txt"
     else
         fail "the zip holds: $listing"
     fi
@@ -253,17 +253,17 @@ check_program() {
 
     # The failures: a box captioned "Error" (the command line's too), closed
     # as a user closes it: Return or Escape.
-    local how dir message want picture args   # message: the line on stderr
+    local how dir message want picture args extra cases=0   # message: the line on stderr
     for row in "empty folder|Return||2|Error: Failed to open DIB file CornerPlon.bmp." \
                "$(basename "$fixture") as the picture|Escape|$fixture|2|Error: Unknown DIB file format." \
-               "unknown option --bogus|Return||64|dancing-plon: unknown option '--bogus'"; do
-        IFS='|' read -r case_name how picture want message <<<"$row"
-        dir=$work/case-$want-$how
+               "--picture naming a missing file|Return||2|Error: Failed to open DIB file mine.bmp.|--picture mine.bmp" \
+               "unknown option --bogus|Return||64|dancing-plon: unknown option '--bogus'|--bogus"; do
+        IFS='|' read -r case_name how picture want message extra <<<"$row"
+        dir=$work/case-$((++cases))
         mkdir -p "$dir"
         cp "$work/zip/dancing-plon.exe" "$dir/"
         [ -z "$picture" ] || cp "$picture" "$dir/CornerPlon.bmp"
-        args=()
-        [ "$want" = 64 ] && args=(--bogus)
+        read -ra args <<<"$extra"
         (cd "$dir" && exec wine ./dancing-plon.exe "${args[@]}") >"$work/out" 2>"$work/err" &
         pid=$!
         if ! dismiss_error_box "$how" 60; then

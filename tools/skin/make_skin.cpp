@@ -1,5 +1,7 @@
 // make-skin: paints the figure's skin picture and writes it as a 24-bit
-// bitmap to the path given, e.g. make-skin bin/CornerPlon.bmp. Deterministic:
+// bitmap to the path given, e.g. make-skin bin/CornerPlon.bmp; with
+// --template, the same picture with each body part's window outlined and
+// named (make-skin --template bin/CornerPlon-template.bmp). Deterministic:
 // the same bytes on every run.
 #include <cerrno>
 #include <cstdio>
@@ -7,15 +9,17 @@
 
 #include "bmp_writer.h"
 #include "skin_layout.h"
+#include "skin_template.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-skin OUTPUT.bmp\n");
+    const bool asTemplate = argc == 3 && std::strcmp(argv[1], "--template") == 0;
+    if (argc != 2 && !asTemplate) {
+        std::fprintf(stderr, "usage: make-skin [--template] OUTPUT.bmp\n");
         return 2;
     }
-    const char* path = argv[1];
-    const std::vector<uint8_t> bytes = encodeBmp24(paintSkin(), skinSize, skinSize);
+    const char* path = argv[argc - 1];
+    const std::vector<uint8_t> bytes = encodeBmp24(asTemplate ? paintTemplate() : paintSkin(), skinSize, skinSize);
 
     std::FILE* file = std::fopen(path, "wb");
     if (!file) {

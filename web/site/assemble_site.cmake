@@ -1,12 +1,12 @@
 # Puts the site together in OUT (emptied first) from the page's shell and
 # scripts, the program linked for the site (script, WebAssembly, skin picture
-# package), the icons and the manifest:
+# package), the icons, the manifest and the skin's template:
 #   cmake -DSOURCE=web/site -DWEB=web -DPROGRAM_DIR=... -DICONS_DIR=... -DMANIFEST=...
-#         -DOUT=build-web/site -P assemble_site.cmake
+#         -DTEMPLATE=.../CornerPlon-template.bmp -DOUT=build-web/site -P assemble_site.cmake
 # Each file but index.html, manifest.webmanifest and sw.js is written as
 # name.<hash>.ext, the hash being the first 10 hex digits of the SHA-256 of
 # its content, so a new build never shares a name with an old one.
-foreach(var IN ITEMS SOURCE WEB PROGRAM_DIR ICONS_DIR MANIFEST OUT)
+foreach(var IN ITEMS SOURCE WEB PROGRAM_DIR ICONS_DIR MANIFEST TEMPLATE OUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "assemble_site.cmake: -D${var}=... is missing")
     endif()
@@ -104,6 +104,10 @@ replace_once(shell "\n@CUT@" "")
 file(READ ${WEB}/page.js page_js)
 write_versioned(page page js "${page_js}")
 replace_once(shell "<script>\n/* PAGE_SCRIPT */\n</script>" "<script src=\"${page}\"></script>")
+# The template, linked from the page, which saves it as CornerPlon-template.bmp
+# (the site's versioned names are in lower case).
+copy_versioned(template ${TEMPLATE} cornerplon-template bmp)
+replace_once(shell "href=\"CornerPlon-template.bmp\"" "href=\"${template}\"")
 # The canvas's context menu is turned off by page.js on the site.
 replace_once(shell " oncontextmenu=\"event.preventDefault()\"" "")
 string(REGEX MATCH "[ \t\n]on[a-z]+=\"" handler "${shell}")
