@@ -35,7 +35,10 @@ const drawnFramesToRecord = 8;
 
 // Runs in the page before any of its own scripts (Chromium's
 // evaluateOnNewDocument); the record sits in window.plonReplayRecord.
-function recorder(framesToRecord) {
+// With `timingOnly` it keeps only each call's name, its start and its time
+// (no arguments), and when the program's script ran and its WebAssembly was
+// made, for the phases of the start (see phases()).
+function recorder(framesToRecord, timingOnly) {
     const proto = WebGL2RenderingContext.prototype;
     const rec = window.plonReplayRecord = {
         attributes: null, width: null, height: null, calls: [], blobs: [], drawnFrames: 0, done: false, error: null,
@@ -153,14 +156,22 @@ function recorder(framesToRecord) {
                 return original.apply(this, arguments);
             let call = null;
             try {
-                call = { f: name, x: encodeArgs(name, arguments), t: inFrame ? rec.frame : 0 };
+                call = timingOnly ? { f: name, t: inFrame ? rec.frame : 0, p: typeof arguments[1] === "number" ? arguments[1] : null }
+                    : { f: name, x: encodeArgs(name, arguments), t: inFrame ? rec.frame : 0 };
             } catch (error) {
                 fail(String(error.message || error));
                 return original.apply(this, arguments);
             }
             if (name === "pixelStorei" && arguments[0] === 0x0CF5) unpackAlignment = arguments[1];
             if (name === "pixelStorei" && arguments[0] === 0x0CF2) unpackRowLength = arguments[1];
+            call.s = performance.now();
             const result = original.apply(this, arguments);
+            call.d = performance.now() - call.s;
+            if (timingOnly) {
+                if (typeof result === "boolean") call.v = result;
+                rec.calls.push(call);
+                return result;
+            }
             if (isObject(result) && !ids.has(result)) {
                 ids.set(result, ids.size + 1);
                 call.r = ids.size;
@@ -180,12 +191,40 @@ function recorder(framesToRecord) {
         const context = getContext.apply(this, arguments);
         if (type === "webgl2" && context !== null && canvas === null) {
             canvas = this;
+            rec.contextAt = performance.now();
             rec.attributes = attributes === undefined ? null : JSON.parse(JSON.stringify(attributes));
             rec.width = this.width;
             rec.height = this.height;
         }
         return context;
     };
+
+    // When the program's script ran (the page adds it as a script element)
+    // and its WebAssembly was compiled and instantiated.
+    if (timingOnly) {
+        const appendChild = Node.prototype.appendChild;
+        Node.prototype.appendChild = function (child) {
+            if (!(child instanceof HTMLScriptElement) || rec.script)
+                return appendChild.apply(this, arguments);
+            const start = performance.now();
+            try {
+                return appendChild.apply(this, arguments);
+            } finally {
+                rec.script = { s: start, d: performance.now() - start };
+            }
+        };
+        for (const name of ["instantiate", "instantiateStreaming", "compile", "compileStreaming"]) {
+            const original = WebAssembly[name];
+            if (typeof original !== "function")
+                continue;
+            WebAssembly[name] = function () {
+                const start = performance.now();
+                const made = original.apply(this, arguments);
+                made.then(() => { rec.wasm = rec.wasm || { what: name, s: start, d: performance.now() - start }; }, () => {});
+                return made;
+            };
+        }
+    }
 
     const isDraw = (name) => /^draw(Arrays|Elements|RangeElements|ArraysInstanced|ElementsInstanced)$/.test(name);
 
@@ -200,6 +239,7 @@ function recorder(framesToRecord) {
                 return callback(time);
             const number = ++rec.frame;
             const before = rec.calls.length;
+            const start = performance.now();
             inFrame = true;
             try {
                 return callback(time);
@@ -208,7 +248,7 @@ function recorder(framesToRecord) {
                 const calls = rec.calls.slice(before);
                 if (calls.length > 0)
                     rec.frames.push({ t: number, width: canvas.width, height: canvas.height,
-                                      draws: calls.some((c) => isDraw(c.f)) });
+                                      draws: calls.some((c) => isDraw(c.f)), s: start, d: performance.now() - start });
                 if (calls.some((c) => isDraw(c.f)) && ++rec.drawnFrames > framesToRecord)
                     rec.done = true;
             }
@@ -457,12 +497,86 @@ async function record(pageFile, outFile, options = {}) {
     }
 }
 
-module.exports = { record };
+// Where the time to the first frame goes, on the page's main thread (Chromium
+// or Firefox, ?thread=main for the page): in ms after opening, the first
+// paint, the program's start, its script, its WebAssembly, the context, the
+// GL calls before the first frame (and the costliest of them), the frames
+// that only waited for the shaders, the first frame's animation frame (its GL
+// calls apart), and in later frames each animation frame's work against its
+// GL calls alone (the rest is the program's and its GL layer's own).
+async function phases(file, engine, query) {
+    const browser = await driver.launch(engine);
+    try {
+        const tab = await browser.open("file://" + path.resolve(file) + query,
+                                       { beforeLoad: `(${recorder})(60, true)` });
+        await tab.waitFor(() => window.plonReplayRecord.done, undefined, 30000);
+        const rec = await tab.evaluate(() => window.plonReplayRecord);
+        const marks = await tab.evaluate(() => ({
+            paint: (performance.getEntriesByName("first-contentful-paint")[0] || {}).startTime,
+            start: (performance.getEntriesByName("plon-program-start")[0] || {}).startTime,
+            firstFrameAt: plon.firstFrameAt,
+        }));
+        const sum = (calls) => calls.reduce((t, c) => t + c.d, 0);
+        const drawn = rec.frames.filter((f) => f.draws);
+        const first = drawn[0];
+        const setup = rec.calls.filter((c) => c.s < first.s);
+        const byName = new Map();
+        for (const c of setup)
+            byName.set(c.f, (byName.get(c.f) || 0) + c.d);
+        const costly = [...byName].sort((a, b) => b[1] - a[1]).slice(0, 4)
+            .map(([name, ms]) => `${name} ${ms.toFixed(1)}`).join(", ");
+        const firstCalls = rec.calls.filter((c) => c.t === first.t);
+        const longest = firstCalls.reduce((a, c) => (c.d > a.d ? c : a));
+        const later = drawn.slice(5);
+        const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+        const ms = (v) => (v === undefined || v === null ? "-" : v.toFixed(1));
+        const out = {
+            paint: marks.paint, programStart: marks.start,
+            script: rec.script ? [rec.script.s, rec.script.d] : null,
+            wasm: rec.wasm ? [rec.wasm.s, rec.wasm.d] : null,
+            context: rec.contextAt,
+            setup: setup.length ? [setup[0].s, setup[setup.length - 1].s + setup[setup.length - 1].d - setup[0].s, sum(setup)] : null,
+            waited: rec.frames.filter((f) => !f.draws && f.s < first.s).length,
+            firstFrame: [first.s, first.d, sum(firstCalls), longest.f, longest.d],
+            firstFrameAt: marks.firstFrameAt,
+            later: [median(later.map((f) => f.d)),
+                    median(later.map((f) => sum(rec.calls.filter((c) => c.t === f.t))))],
+        };
+        console.log(`${engine} ${path.basename(file)}${query}: paint ${ms(out.paint)}, program start ${ms(out.programStart)}` +
+                    (out.script ? `, script ${ms(out.script[0])} +${ms(out.script[1])}` : "") +
+                    (out.wasm ? `, WebAssembly ${ms(out.wasm[0])} +${ms(out.wasm[1])}` : "") +
+                    `, context ${ms(out.context)}` +
+                    (out.setup ? `, GL set-up ${ms(out.setup[0])} +${ms(out.setup[1])} (in GL calls ${ms(out.setup[2])}: ${costly})` : "") +
+                    `, ${out.waited} frames waiting for the shaders` +
+                    `, first frame's callback ${ms(out.firstFrame[0])} +${ms(out.firstFrame[1])} (in GL calls ` +
+                    `${ms(out.firstFrame[2])}, the longest ${out.firstFrame[3]} ${ms(out.firstFrame[4])})` +
+                    `, first frame at ${ms(out.firstFrameAt)}; later frames: ${out.later[0].toFixed(3)} ms a callback, ` +
+                    `${out.later[1].toFixed(3)} of it in GL calls`);
+        return out;
+    } finally {
+        await browser.close();
+    }
+}
+
+module.exports = { record, phases };
 
 if (require.main === module) {
+    if (process.argv[2] === "--phases") {
+        // node webgl_replay.js --phases FILE ENGINE [QUERY] [ROUNDS]
+        const [file, engine, query = "", rounds = "1"] = process.argv.slice(3);
+        driver.startWatchdog(60 * Number(rounds), "webgl-replay");
+        (async () => {
+            for (let i = 0; i < Number(rounds); i++)
+                await phases(file, engine, query);
+        })().then(() => process.exit(0), (error) => {
+            console.error("webgl-replay:", error.message);
+            process.exit(1);
+        });
+        return;
+    }
     const [pageFile, outFile] = process.argv.slice(2);
     if (!pageFile || !outFile) {
-        console.error("usage: node webgl_replay.js PAGE OUT.html");
+        console.error("usage: node webgl_replay.js PAGE OUT.html\n       node webgl_replay.js --phases FILE ENGINE [QUERY] [ROUNDS]");
         process.exit(64);
     }
     driver.startWatchdog(120, "webgl-replay");
