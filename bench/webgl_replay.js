@@ -213,6 +213,19 @@ function recorder(framesToRecord, timingOnly) {
                 rec.script = { s: start, d: performance.now() - start };
             }
         };
+        // The program's single-file build carries its WebAssembly in base64.
+        const atob = window.atob;
+        rec.atob = { calls: 0, ms: 0, bytes: 0 };
+        window.atob = function (text) {
+            const start = performance.now();
+            try {
+                return atob.apply(this, arguments);
+            } finally {
+                rec.atob.calls++;
+                rec.atob.ms += performance.now() - start;
+                rec.atob.bytes += String(text).length;
+            }
+        };
         for (const name of ["instantiate", "instantiateStreaming", "compile", "compileStreaming"]) {
             const original = WebAssembly[name];
             if (typeof original !== "function")
@@ -544,7 +557,8 @@ async function phases(file, engine, query) {
         };
         console.log(`${engine} ${path.basename(file)}${query}: paint ${ms(out.paint)}, program start ${ms(out.programStart)}` +
                     (out.script ? `, script ${ms(out.script[0])} +${ms(out.script[1])}` : "") +
-                    (out.wasm ? `, WebAssembly ${ms(out.wasm[0])} +${ms(out.wasm[1])}` : "") +
+                    (rec.atob.calls ? `, atob ${rec.atob.calls} calls ${ms(rec.atob.ms)} ms (${(rec.atob.bytes / 1024).toFixed(0)} kB)` : "") +
+                    (out.wasm ? `, WebAssembly.${rec.wasm.what} ${ms(out.wasm[0])} +${ms(out.wasm[1])}` : "") +
                     `, context ${ms(out.context)}` +
                     (out.setup ? `, GL set-up ${ms(out.setup[0])} +${ms(out.setup[1])} (in GL calls ${ms(out.setup[2])}: ${costly})` : "") +
                     `, ${out.waited} frames waiting for the shaders` +
