@@ -11,8 +11,16 @@
 # Chromium is measured once more with its frame limit off (and compositing in
 # software, which keeps up with more than 60 frames a second here), Firefox
 # with its refresh rate at 144 Hz: there the page's own limit of 60 holds.
-#   bench/web-frame-rate.sh [BUILD_WEB_DIR [ROUNDS [SECONDS [ENGINES]]]]
-#   (defaults: build-web 3 5 chromium,firefox,webkit)
+# Beside the page, round by round in fresh browsers (page and replay in turn):
+# a replay of the page's own WebGL calls (bench/webgl_replay.js, recorded here
+# first in Chromium into BUILD_WEB_DIR/dancing-plon-replay.html), the least
+# any page must do to show this frame; the page's first frame and work per
+# frame are given as ratios to the replay's and the clearing page's, in each
+# engine where the page runs the program: Chromium in its worker and on the
+# main thread (?thread=main, mode "main"), Firefox in its worker, WebKit on
+# its main thread.
+#   bench/web-frame-rate.sh [BUILD_WEB_DIR [ROUNDS [SECONDS [ENGINES [MODES]]]]]
+#   (defaults: build-web 3 5 chromium,firefox,webkit 60hz,nolimit,main,144hz)
 # Needs the page built (./run.sh --web or cmake --build build-web) and the
 # browser tests' tools (the web_tools_install test, or npm ci in
 # BUILD_WEB_DIR/tests/web, which this does when they are missing).
@@ -32,5 +40,8 @@ if [ ! -d "$tools/node_modules/puppeteer-core" ]; then
     cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$tools/"
     (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error) || exit 1
 fi
+modes=${5:-60hz,nolimit,main,144hz}
+replay=$build/dancing-plon-replay.html
+NODE_PATH=$tools/node_modules node "$here/webgl_replay.js" "$page" "$replay" || exit 1
 NODE_PATH=$tools/node_modules exec "$root/tools/with-xvfb" -s 1920x1080x24 \
-    node "$here/web_frame_rate.js" "$page" "$rounds" "$seconds" "$engines"
+    node "$here/web_frame_rate.js" "$page" "$rounds" "$seconds" "$engines" "$replay" "$modes"

@@ -5,9 +5,16 @@
 // with its refresh rate raised to 144 Hz: the page's own limit then. Also where the
 // program ran (a worker or the main thread), the main thread's longest task
 // after the first paint and the main thread's work per frame (the page's own,
-// plus the program's where it runs there). Prints every round, then the
-// medians. Run through bench/web-frame-rate.sh.
-//   node web_frame_rate.js PAGE ROUNDS SECONDS ENGINE[,ENGINE...]
+// plus the program's where it runs there). Beside the page, in the same
+// rounds and the same way (fresh browsers, page and replay in turn, which
+// first alternating round by round), the replay of the page's own WebGL calls
+// (bench/webgl_replay.js): its first frame and work per frame are the least
+// any page must pay for this frame, and the page's are given as ratios to
+// them. In Chromium also with the program on the page's main thread
+// (?thread=main). Prints every round, then the medians. Run through
+// bench/web-frame-rate.sh.
+//   node web_frame_rate.js PAGE ROUNDS SECONDS ENGINE[,ENGINE...] [REPLAY [MODE,...]]
+//   (modes: 60hz, nolimit, main, 144hz; all by default)
 "use strict";
 
 const fs = require("fs");
@@ -17,6 +24,8 @@ const driver = require(path.join(__dirname, "..", "tests", "web", "driver"));
 const [page, rounds, seconds, engineList] =
     [process.argv[2], Number(process.argv[3]), Number(process.argv[4]), process.argv[5] || driver.engines.join(",")];
 const engines = engineList.split(",");
+const replayPage = process.argv[6] || null;
+const modeList = process.argv[7] ? process.argv[7].split(",") : null;
 const minimalPage = path.join(__dirname, "minimal-webgl2.html");
 const warmupFrames = 60;
 const probeSeconds = 5;
@@ -52,12 +61,15 @@ function mainThreadProbe(seconds) {
 // At 60 Hz, then with the engine's limit raised. Chromium's software
 // compositing (--disable-gpu-compositing) keeps up with more than 60 frames a
 // second here, where compositing through SwiftShader does not.
+// The replay is measured beside the page where the page runs as users get
+// it: 60 Hz, and in Chromium also with the program on the main thread.
 const modes = [
-    { name: "60 Hz", flags: [] },
-    { name: "no limit", flags: ["--disable-frame-rate-limit", "--disable-gpu-vsync", "--disable-gpu-compositing"],
-      only: "chromium" },
-    { name: "144 Hz", prefs: { "layout.frame_rate": 144 }, only: "firefox" },
-];
+    { key: "60hz", name: "60 Hz", flags: [], query: "", replay: true },
+    { key: "nolimit", name: "no limit", flags: ["--disable-frame-rate-limit", "--disable-gpu-vsync", "--disable-gpu-compositing"],
+      only: "chromium", query: "" },
+    { key: "main", name: "main", flags: [], query: "?thread=main", only: "chromium", replay: true },
+    { key: "144hz", name: "144 Hz", prefs: { "layout.frame_rate": 144 }, only: "firefox", query: "" },
+].filter((mode) => modeList === null || modeList.includes(mode.key));
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const load = () => fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
@@ -76,12 +88,13 @@ async function firstFrame(engine, mode, file) {
     }
 }
 
-// One round: a fresh browser, the page, warm-up frames, then `seconds` counted.
-async function measure(engine, mode) {
+// One round: a fresh browser, the page (or another page with the same
+// `plon` record), warm-up frames, then `seconds` counted.
+async function measure(engine, mode, file = page, query = mode.query) {
     const browser = await driver.launch(engine, { chromiumFlags: mode.flags, firefoxPrefs: mode.prefs });
     try {
         const early = engine !== "webkit";
-        const tab = await browser.open(page, early ? { beforeLoad: `(${mainThreadProbe})(${probeSeconds})` } : {});
+        const tab = await browser.open("file://" + path.resolve(file) + query, early ? { beforeLoad: `(${mainThreadProbe})(${probeSeconds})` } : {});
         if (!early)
             await tab.evaluate(`(${mainThreadProbe})(${probeSeconds})`);
         const firstFrameMs = await tab.evaluate(() => plon.firstFrameAt);
@@ -113,7 +126,7 @@ async function measure(engine, mode) {
 }
 
 async function main() {
-    driver.startWatchdog(engines.length * modes.length * rounds * (seconds + 120), "web-frame-rate");
+    driver.startWatchdog(engines.length * modes.length * rounds * (2 * seconds + 200), "web-frame-rate");
     console.log(`load average at the start: ${load()}`);
     console.log("engine   mode     round  frames/s  ms/frame  first frame  minimal page's  (ms after opening)  " +
                 "thread  longest main task  main ms/frame  long tasks");
@@ -124,9 +137,23 @@ async function main() {
                 continue;
             const results = [];
             for (let round = 1; round <= rounds; round++) {
-                const r = await measure(engine, mode);
+                const withReplay = replayPage !== null && mode.replay;
+                let r, replay = null;
+                if (withReplay && round % 2 === 0) {
+                    replay = await measure(engine, mode, replayPage, "");
+                    r = await measure(engine, mode);
+                } else {
+                    r = await measure(engine, mode);
+                    if (withReplay)
+                        replay = await measure(engine, mode, replayPage, "");
+                }
+                r.replay = replay;
                 r.minimalMs = await firstFrame(engine, mode, minimalPage);
                 results.push(r);
+                if (replay !== null)
+                    console.log(`${engine.padEnd(8)} ${mode.name.padEnd(8)} ${String(round).padStart(5)} replay ` +
+                                `${replay.fps.toFixed(1).padStart(5)} ${replay.msPerFrame.toFixed(3).padStart(9)} ` +
+                                `${replay.firstFrameMs.toFixed(0).padStart(12)}   (load ${load()})`);
                 console.log(`${engine.padEnd(8)} ${mode.name.padEnd(8)} ${String(round).padStart(5)} ` +
                             `${r.fps.toFixed(1).padStart(9)} ${r.msPerFrame.toFixed(3).padStart(9)} ` +
                             `${r.firstFrameMs.toFixed(0).padStart(12)} ${r.minimalMs.toFixed(0).padStart(15)}` +
@@ -138,7 +165,14 @@ async function main() {
                            first: median(results.map((r) => r.firstFrameMs)),
                            minimal: median(results.map((r) => r.minimalMs)), thread: results[0].thread,
                            longest: median(results.map((r) => r.longestTaskMs)), from: results[0].from,
-                           main: median(results.map((r) => r.mainMsPerFrame)) });
+                           main: median(results.map((r) => r.mainMsPerFrame)),
+                           replay: results[0].replay === null ? null : {
+                               first: median(results.map((r) => r.replay.firstFrameMs)),
+                               ms: median(results.map((r) => r.replay.msPerFrame)),
+                               // The ratios of each round's pair, then their median.
+                               firstRatio: median(results.map((r) => r.firstFrameMs / r.replay.firstFrameMs)),
+                               msRatio: median(results.map((r) => r.msPerFrame / r.replay.msPerFrame)),
+                           } });
         }
     console.log(`load average at the end: ${load()}`);
     console.log(`\nmedians of ${rounds} rounds of ${seconds} s:`);
@@ -149,6 +183,17 @@ async function main() {
                     `${s.first.toFixed(0).padStart(9)} ms ${s.minimal.toFixed(0).padStart(10)} ms ` +
                     `${(s.first / s.minimal).toFixed(2).padStart(6)}  ${s.thread.padEnd(6)}  ` +
                     `${s.longest.toFixed(0).padStart(5)} ms (${s.from.padEnd(11)}) ${s.main.toFixed(3).padStart(9)}  ${s.version}`);
+    if (summary.some((s) => s.replay !== null)) {
+        console.log(`\nthe page against the replay of its own WebGL calls (${path.basename(replayPage)}), ` +
+                    "medians; the ratios are the medians of each round's page / replay:");
+        console.log("engine   mode      first frame: page   replay  page/replay  minimal page  page/minimal" +
+                    "   ms/frame: page  replay  page/replay");
+        for (const s of summary.filter((s) => s.replay !== null))
+            console.log(`${s.engine.padEnd(8)} ${s.mode.padEnd(8)} ${s.first.toFixed(0).padStart(15)} ms ` +
+                        `${s.replay.first.toFixed(0).padStart(5)} ms ${s.replay.firstRatio.toFixed(2).padStart(11)} ` +
+                        `${s.minimal.toFixed(0).padStart(10)} ms ${(s.first / s.minimal).toFixed(2).padStart(13)} ` +
+                        `${s.ms.toFixed(3).padStart(16)} ${s.replay.ms.toFixed(3).padStart(7)} ${s.replay.msRatio.toFixed(2).padStart(12)}`);
+    }
 }
 
 main().then(() => process.exit(0), (error) => {
