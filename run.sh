@@ -27,6 +27,39 @@ set -euo pipefail
 cd "$(dirname "$0")"
 repo=$PWD
 
+# shoot_window SHOT SECONDS COMMAND...: runs COMMAND (a desktop program, from
+# here) on a virtual X server, waits up to SECONDS for its window and until it
+# is drawn (more than one colour: under qemu the first frame takes seconds),
+# lets it run 3 s more and saves the window as SHOT. Exits if it cannot.
+shoot_window() {
+    local shot=$1 seconds=$2
+    shift 2
+    rm -f "$shot"
+    "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
+        shot=$1 seconds=$2
+        . "$3"   # find_window
+        shift 3
+        "$@" &
+        pid=$!
+        wid=$(find_window "$seconds" --name "Dancing Plon")
+        if [ -z "$wid" ]; then
+            wait "$pid"
+            echo "run.sh: the program ended (status $?) before its window appeared" >&2
+            exit 1
+        fi
+        for _ in $(seq "$seconds"); do
+            [ "$(xwd -silent -id "$wid" | /usr/bin/convert xwd:- -format %k info: 2>/dev/null || echo 0)" -gt 1 ] && break
+            sleep 1
+        done
+        sleep 3
+        xwd -silent -id "$wid" | /usr/bin/convert xwd:- "$shot"
+        kill "$pid"
+        wait "$pid" 2>/dev/null
+        exit 0
+    ' run.sh "$shot" "$seconds" "$repo/tools/find_window.sh" "$@"
+    [ -f "$shot" ] || { echo "run.sh: no screenshot was saved" >&2; exit 1; }
+}
+
 # The web page: build it, then open it or take its picture.
 run_web() {
     tools/install-packages run --web || exit 1
@@ -149,34 +182,9 @@ run_arm64() {
         echo "Running the arm64 program under $qemu: slow, every instruction is translated."
         exec "$qemu" -L / ./dancing-plon "$@"
     fi
-    local shot=$repo/build-arm64/shot.png seconds=3
-    rm -f "$shot"
-    "$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
-        shot=$1 seconds=$2 qemu=$4
-        . "$3"   # find_window
-        shift 4
-        "$qemu" -L / ./dancing-plon "$@" &
-        pid=$!
-        wid=$(find_window 60 --name "Dancing Plon")
-        if [ -z "$wid" ]; then
-            wait "$pid"
-            echo "run.sh: the program ended (status $?) before its window appeared" >&2
-            exit 1
-        fi
-        # Under qemu the first frame takes seconds: wait for more than one colour.
-        for _ in $(seq 60); do
-            [ "$(xwd -silent -id "$wid" | /usr/bin/convert xwd:- -format %k info: 2>/dev/null || echo 0)" -gt 1 ] && break
-            sleep 1
-        done
-        sleep "$seconds"
-        xwd -silent -id "$wid" | /usr/bin/convert xwd:- "$shot"
-        kill "$pid"
-        wait "$pid" 2>/dev/null
-        exit 0
-    ' run.sh "$shot" "$seconds" "$repo/tools/find_window.sh" "$qemu" "$@"
-    [ -f "$shot" ] || { echo "run.sh: no screenshot was saved" >&2; exit 1; }
+    shoot_window "$repo/build-arm64/shot.png" 60 "$qemu" -L / ./dancing-plon "$@"
     echo "No display here: ran the arm64 program under qemu-user on a virtual X server."
-    echo "Screenshot of its window: $shot"
+    echo "Screenshot of its window: $repo/build-arm64/shot.png"
     exit 0
 }
 
@@ -212,27 +220,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # No display: a few seconds on a virtual X server, then a picture of the window.
-shot=$repo/build/shot.png
-seconds=3
-rm -f "$shot"
-"$repo/tools/with-xvfb" -s 1280x1024x24 bash -c '
-    shot=$1 seconds=$2
-    . "$3"   # find_window
-    shift 3
-    ./dancing-plon "$@" &
-    pid=$!
-    wid=$(find_window 10 --name "Dancing Plon")
-    if [ -z "$wid" ]; then
-        wait "$pid"
-        echo "run.sh: the program ended (status $?) before its window appeared" >&2
-        exit 1
-    fi
-    sleep "$seconds"
-    xwd -silent -id "$wid" | /usr/bin/convert xwd:- "$shot"
-    kill "$pid"
-' run.sh "$shot" "$seconds" "$repo/tools/find_window.sh" "$@"
-
-[ -f "$shot" ] || { echo "run.sh: no screenshot was saved" >&2; exit 1; }
-echo "No display here: ran the program on a virtual X server for $seconds s."
-echo "Screenshot of its window: $shot"
+shoot_window "$repo/build/shot.png" 10 ./dancing-plon "$@"
+echo "No display here: ran the program on a virtual X server for 3 s."
+echo "Screenshot of its window: $repo/build/shot.png"
 echo "To watch it move and use the keys, run ./run.sh on a desktop (with DISPLAY set)."

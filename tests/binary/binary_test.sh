@@ -35,23 +35,7 @@ case_name=""
 fail() { echo "FAIL $case_name: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok   $case_name: $*"; }
 
-# Waits up to $2 seconds for process $1; sets status to its exit status, or to
-# "running" (and kills it) if it is still there.
-wait_for_exit() {
-    local pid=$1 seconds=$2 tenths=0
-    while kill -0 "$pid" 2>/dev/null && [ $tenths -lt $((seconds * 10)) ]; do
-        sleep 0.1
-        tenths=$((tenths + 1))
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        wait "$pid" 2>/dev/null
-        status=running
-    else
-        wait "$pid"
-        status=$?
-    fi
-}
+. "$(dirname "$0")/../tools/wait_for_exit.sh"   # wait_for_exit PID SECONDS: sets status
 
 # The window's pixels as X holds them, with a fixed header for the same window.
 shot() { xwd -silent -id "$wid" >"$work/$1.xwd"; }

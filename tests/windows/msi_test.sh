@@ -173,18 +173,7 @@ window_shot() {
     fi
 }
 title_pattern='^\(not yet\) Dancing Plon - v1\.0$'
-wait_for_exit() {   # wait_for_exit PID SECONDS: sets status, or "running" after killing it
-    local pid=$1 tenths=0
-    while kill -0 "$pid" 2>/dev/null && [ $tenths -lt $(($2 * 10)) ]; do
-        sleep 0.1
-        tenths=$((tenths + 1))
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"; wait "$pid" 2>/dev/null; status=running
-    else
-        wait "$pid"; status=$?
-    fi
-}
+. "$here/../tools/wait_for_exit.sh"   # wait_for_exit PID SECONDS: sets status
 window_gone() {   # window_gone SECONDS: no window of ours left on the screen
     local end=$((SECONDS + $1))
     while [ $SECONDS -lt $end ]; do

@@ -155,18 +155,7 @@ check_mitigations() {
 title='(not yet) Dancing Plon - v1.0'
 title_pattern='^\(not yet\) Dancing Plon - v1\.0$'
 
-wait_for_exit() {   # wait_for_exit PID SECONDS: sets status, or "running" after killing it
-    local pid=$1 tenths=0
-    while kill -0 "$pid" 2>/dev/null && [ $tenths -lt $(($2 * 10)) ]; do
-        sleep 0.1
-        tenths=$((tenths + 1))
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"; wait "$pid" 2>/dev/null; status=running
-    else
-        wait "$pid"; status=$?
-    fi
-}
+. "$(dirname "$0")/../tools/wait_for_exit.sh"   # wait_for_exit PID SECONDS: sets status
 # Wine draws GL into a child of the window it maps, which xwd of the window
 # alone shows black: both programs are shot from the screen, at the window.
 shot() {
