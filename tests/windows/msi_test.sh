@@ -117,8 +117,17 @@ msiexec() {   # msiexec ARGS...: Wine's, its log in $work/msiexec.log; sets stat
 }
 
 # Our products as the installed-programs list has them: "NAME|VERSION" lines.
+# The installer's key stays once made, so a listing without it is Wine's reg
+# failing (seen once in a whole run, just after a refused install, with the
+# product still there): asked again then, a few times.
 products() {
-    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer\UserData' /s 2>/dev/null | tr -d '\r' |
+    local listing tries=0
+    until listing=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer\UserData' /s 2>/dev/null) &&
+          grep -q '^HKEY_' <<<"$listing" || [ $((tries += 1)) -ge 5 ]; do
+        echo "     (Wine's reg query gave no listing; asking again)" >&2
+        sleep 1
+    done
+    tr -d '\r' <<<"$listing" |
         awk -v name="$name" '
             /^HKEY_/ { if (n == name) print n "|" v; n = ""; v = "" }
             $1 == "DisplayName" { n = $0; sub(/^ *DisplayName +REG_SZ +/, "", n) }
