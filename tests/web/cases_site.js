@@ -33,6 +33,18 @@ async function pageParts(page) {
     }));
 }
 
+// Reloads the page as a visitor does and waits until the program has started
+// again. A mark left on this page must be gone from the reloaded one.
+async function reloadPage(ctx, page) {
+    await page.evaluate(() => { window.plonBeforeReload = true; });
+    if (page.tab)
+        await page.tab.reload({ waitUntil: "load" });
+    else
+        await page.evaluate(() => { setTimeout(() => location.reload(), 0); return true; }).then(() => ctx.sleep(2000));
+    await page.waitFor(() => !window.plonBeforeReload && typeof plon === "object", undefined, 15000);
+    await page.waitForStart();
+}
+
 async function shootView(page, file) {
     if (page.tab)
         await page.tab.screenshot({ path: file });
@@ -167,15 +179,8 @@ const cases = {
                   `the cache lacks the page or the WebAssembly: ${kept.files.join(" ")}`);
             return page;
         });
-        // The server has stopped: nothing answers at its port. A mark left on
-        // this page is gone from the reloaded one.
-        await page.evaluate(() => { window.plonBeforeReload = true; });
-        if (page.tab)
-            await page.tab.reload({ waitUntil: "load" });
-        else
-            await page.evaluate(() => { setTimeout(() => location.reload(), 0); return true; }).then(() => ctx.sleep(2000));
-        await page.waitFor(() => !window.plonBeforeReload && typeof plon === "object", undefined, 15000);
-        await page.waitForStart();
+        // The server has stopped: nothing answers at its port.
+        await reloadPage(ctx, page);
         const state = await page.waitForFrames(20);
         const after = await page.evaluate(() => ({ frames: plon.frames, controlled: navigator.serviceWorker.controller !== null,
                                                    status: document.getElementById("status").textContent }));
@@ -281,15 +286,6 @@ const cases = {
             check(result.share <= ctx.maxDifferingShare, `${what}: ${(100 * result.share).toFixed(3)} % of pixels ` +
                   `differ ${ctx.boxText(result.box)}; see ${shot} and ${expected}`);
         };
-        const reload = async (page) => {
-            await page.evaluate(() => { window.plonBeforeReload = true; });
-            if (page.tab)
-                await page.tab.reload({ waitUntil: "load" });
-            else
-                await page.evaluate(() => { setTimeout(() => location.reload(), 0); return true; }).then(() => ctx.sleep(2000));
-            await page.waitFor(() => !window.plonBeforeReload && typeof plon === "object", undefined, 15000);
-            await page.waitForStart();
-        };
         await withSite(ctx, async (server) => {
             const page = await ctx.openPage({ url: server.url });
             await page.waitForFrames(5);
@@ -318,7 +314,7 @@ const cases = {
                 db.close();
                 return kept && kept.name === "mine.bmp";
             }, undefined, 10000);
-            await reload(page);
+            await reloadPage(ctx, page);
             const again = await pictureAnswer(page, "mine.bmp");
             check(/remembered/.test(again.status), `after the reload the status line says "${again.status}"`);
             await matches(page, desktop, "remembered after a reload");
@@ -327,7 +323,7 @@ const cases = {
             await page.click("#original-picture");
             await page.waitFor(() => plon.picture.name === null, undefined, 10000);
             await ctx.sleep(500);   // the store forgets it
-            await reload(page);
+            await reloadPage(ctx, page);
             await page.waitForFrames(20);
             const state = await page.evaluate(() => plon.picture);
             check(state.name === null && state.chosenAt === null, `after "Original picture" and a reload: ${JSON.stringify(state)}`);
