@@ -224,9 +224,9 @@ check_install() {
     if [ "$status" = 0 ]; then pass "msiexec /i /qn: status 0"; else fail "msiexec /i /qn: status $status"; fi
     case_name="files"
     local listing file
-    listing=$(cd "$install_dir" 2>/dev/null && ls | sort | tr '\n' ' ')
-    if [ "$listing" = "CornerPlon.bmp LICENSE README.txt dancing-plon.exe " ]; then
-        pass "$install_dir_windows holds dancing-plon.exe, CornerPlon.bmp, LICENSE, README.txt"
+    listing=$(cd "$install_dir" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' ' ')
+    if [ "$listing" = "CornerPlon-template.bmp CornerPlon.bmp LICENSE README.txt dancing-plon.exe " ]; then
+        pass "$install_dir_windows holds dancing-plon.exe, CornerPlon.bmp, CornerPlon-template.bmp, LICENSE, README.txt"
     else
         fail "$install_dir_windows holds: ${listing:-nothing}"
     fi
