@@ -28,9 +28,11 @@ var plonFrameRate = 60;
 var plonContextAttributes = { majorVersion: 2, minorVersion: 0, alpha: false, depth: true, stencil: false, antialias: false };
 
 // The program's WebAssembly from its base64 text (the page's own file holds
-// it so), to be handed to the program as its bytes.
+// it so), to be handed to the program as its bytes. The browser's own decoder
+// where it has one: the loop over atob's string took Chromium 5 ms.
 function plonBytesFromBase64(text) {
-  var binary = atob(text);   // whitespace is skipped
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);   // whitespace is skipped
+  var binary = atob(text);   // here too
   var bytes = new Uint8Array(binary.length);
   for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
   return bytes;
