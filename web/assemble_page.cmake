@@ -1,7 +1,7 @@
 # Puts the page together as one file: the page's script at the PAGE_SCRIPT
-# marker of its shell, the program's script (picture inside) at the
-# PROGRAM_SCRIPT marker, its WebAssembly in base64 at the PROGRAM_WASM marker
-# and its host at the HOST_SCRIPT marker, each inside an inert script element.
+# marker of its shell, the program's script at the PROGRAM_SCRIPT marker, its
+# WebAssembly (picture inside) in base64 at the PROGRAM_WASM marker and its
+# host at the HOST_SCRIPT marker, each inside an inert script element.
 #   cmake -DSHELL=shell.html -DPAGE=page.js -DPROGRAM=program.js -DWASM=program.wasm -DRUNNER=runner.js
 #         -DOUT=page.html -P assemble_page.cmake
 file(READ ${SHELL} shell)

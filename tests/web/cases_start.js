@@ -42,7 +42,7 @@ const cases = {
         } else {
             console.log(`${ctx.engine} reports no paint timing: only the start's order is checked`);
         }
-        // The program's script (the picture inside) and its WebAssembly in base64.
+        // The program's script and its WebAssembly (the picture inside) in base64.
         const program = seen.scripts.filter((s) => s.id === "program" || s.id === "program-wasm");
         check(program.length === 2 && program.every((s) => s.type === "text/plain" && s.length > 50000) &&
               program.reduce((sum, s) => sum + s.length, 0) > 300000,
