@@ -1,14 +1,19 @@
 # Puts the page together as one file: the page's script at the PAGE_SCRIPT
-# marker of its shell, the program's script (WebAssembly and picture inside)
-# at the PROGRAM_SCRIPT marker and its host at the HOST_SCRIPT marker, each
-# inside an inert script element.
-#   cmake -DSHELL=shell.html -DPAGE=page.js -DPROGRAM=program.js -DRUNNER=runner.js -DOUT=page.html
-#         -P assemble_page.cmake
+# marker of its shell, the program's script at the PROGRAM_SCRIPT marker, its
+# WebAssembly (picture inside) in base64 at the PROGRAM_WASM marker and its
+# host at the HOST_SCRIPT marker, each inside an inert script element.
+#   cmake -DSHELL=shell.html -DPAGE=page.js -DPROGRAM=program.js -DWASM=program.wasm -DRUNNER=runner.js
+#         -DOUT=page.html -P assemble_page.cmake
 file(READ ${SHELL} shell)
 file(READ ${PAGE} page)
 file(READ ${PROGRAM} program)
 file(READ ${RUNNER} runner)
-foreach(marker "/* PAGE_SCRIPT */" "/* PROGRAM_SCRIPT */" "/* HOST_SCRIPT */")
+# CMake has no base64 of its own; coreutils' base64 writes it in lines of 76.
+execute_process(COMMAND base64 ${WASM} OUTPUT_VARIABLE wasm RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "base64 could not read ${WASM}")
+endif()
+foreach(marker "/* PAGE_SCRIPT */" "/* PROGRAM_SCRIPT */" "/* PROGRAM_WASM */" "/* HOST_SCRIPT */")
     string(FIND "${shell}" "${marker}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${SHELL} has no ${marker} marker")
@@ -25,5 +30,6 @@ foreach(bad "</script" "<!--" "<script")
 endforeach()
 string(REPLACE "/* PAGE_SCRIPT */" "${page}" shell "${shell}")
 string(REPLACE "/* PROGRAM_SCRIPT */" "${program}" shell "${shell}")
+string(REPLACE "/* PROGRAM_WASM */" "${wasm}" shell "${shell}")
 string(REPLACE "/* HOST_SCRIPT */" "${runner}" shell "${shell}")
 file(WRITE ${OUT} "${shell}")

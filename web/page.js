@@ -678,6 +678,12 @@
   // nothing of them holds up the page's first paint.
   function programSource() { return document.getElementById("program").textContent; }
   function hostSource() { return document.getElementById("program-host").textContent; }
+  // The program's WebAssembly, in base64; none on the site, whose program
+  // fetches its own file.
+  function wasmSource() {
+    var element = document.getElementById("program-wasm");
+    return element === null ? null : element.textContent;
+  }
 
 
   function loadProgramScript(then) {
@@ -750,7 +756,7 @@
       if (programFile === null)
         setTimeout(function () {
           if (worker !== null && !plon.ended)   // not refused in the meantime
-            worker.postMessage({ type: "program", text: programSource() });
+            worker.postMessage({ type: "program", text: programSource(), wasm: wasmSource() });
         }, 0);
     }, 0);
   }
@@ -783,7 +789,7 @@
     plon.thread = "main";
     send = null;
     loadProgramScript(function () {
-      var handle = plonRunProgram(canvas, onReport);
+      var handle = plonRunProgram(canvas, onReport, null, wasmSource());
       send = function (message) { handle(message); };
       sentBuffer = null;
       sendSize();

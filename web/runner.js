@@ -27,7 +27,20 @@ var plonFrameRate = 60;
 // checks that it would have asked the same.
 var plonContextAttributes = { majorVersion: 2, minorVersion: 0, alpha: false, depth: true, stencil: false, antialias: false };
 
-function plonRunProgram(canvas, report, madeContext) {
+// The program's WebAssembly from its base64 text (the page's own file holds
+// it so), to be handed to the program as its bytes. The browser's own decoder
+// where it has one: the loop over atob's string took Chromium 5 ms.
+function plonBytesFromBase64(text) {
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);   // whitespace is skipped
+  var binary = atob(text);   // here too
+  var bytes = new Uint8Array(binary.length);
+  for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+// `wasm`: the program's WebAssembly in base64, or null where the program
+// fetches its own file (the site).
+function plonRunProgram(canvas, report, madeContext, wasm) {
   "use strict";
   var program = null;          // the started module, once its WebAssembly is ready
   var ended = false;
@@ -218,6 +231,7 @@ function plonRunProgram(canvas, report, madeContext) {
     onAbort: function (what) { end(null, String(what)); },
     plonRequestFrame: requestFrame,
     plonMadeContext: madeContext || null,   // { context, attributes }, made by the worker
+    wasmBinary: wasm ? plonBytesFromBase64(wasm) : null,
   }).then(function (started) {
     program = started;
     call("_plonStart");
@@ -254,6 +268,7 @@ function plonWorkerMain() {
   var start = null;            // { canvas, context, size } once the canvas has come
   var refused = false;         // no WebGL 2 here: the page takes over
   var programLoaded = typeof createPlonProgram === "function";
+  var wasm = null;             // the program's WebAssembly in base64, from the page's own file
 
   // The context is made as soon as the canvas comes, before anything of the
   // program is compiled or even read, so that a browser whose workers cannot
@@ -274,8 +289,9 @@ function plonWorkerMain() {
   }
 
   // Global code, as the page's starter ran this host (see page.js).
-  function loadProgram(text) {
-    (0, eval)(text + "\n//# sourceURL=dancing-plon-program.js\n");
+  function loadProgram(message) {
+    (0, eval)(message.text + "\n//# sourceURL=dancing-plon-program.js\n");
+    wasm = message.wasm;
     programLoaded = true;
   }
 
@@ -289,9 +305,9 @@ function plonWorkerMain() {
     if (message.type === "start")
       takeCanvas(message);
     else if (message.type === "program")
-      loadProgram(message.text);
+      loadProgram(message);
     if (start === null || !programLoaded) return;
-    handle = plonRunProgram(start.canvas, report, { context: start.context, attributes: plonContextAttributes });
+    handle = plonRunProgram(start.canvas, report, { context: start.context, attributes: plonContextAttributes }, wasm);
     if (start.size) handle(start.size);
   };
 }

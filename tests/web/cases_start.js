@@ -42,11 +42,13 @@ const cases = {
         } else {
             console.log(`${ctx.engine} reports no paint timing: only the start's order is checked`);
         }
-        const program = seen.scripts.filter((s) => s.id === "program");
-        check(program.length === 1 && program[0].type === "text/plain" && program[0].length > 100000,
+        // The program's script and its WebAssembly (the picture inside) in base64.
+        const program = seen.scripts.filter((s) => s.id === "program" || s.id === "program-wasm");
+        check(program.length === 2 && program.every((s) => s.type === "text/plain" && s.length > 50000) &&
+              program.reduce((sum, s) => sum + s.length, 0) > 300000,
               `the program's text: ${JSON.stringify(program)}`);
         // On the main thread the page runs the program's text as a script of its own, after the mark.
-        const running = seen.scripts.filter((s) => s.id !== "program" && !s.startedByPage && s.length > largestPageScript);
+        const running = seen.scripts.filter((s) => !program.includes(s) && !s.startedByPage && s.length > largestPageScript);
         check(running.length === 0, `scripts the parser runs are this large: ${JSON.stringify(running)}`);
         check(seen.contexts === 1, `${seen.contexts} WebGL contexts were made, not one`);
         await ctx.nothingWentWrong(page);

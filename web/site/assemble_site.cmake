@@ -99,6 +99,8 @@ write_versioned(css page css "${css}")
 replace_once(shell "@CUT@" "")
 cut(shell "<script type=\"text/plain\" id=\"program\">" "</script>" ignored)
 replace_once(shell "@CUT@" "<script type=\"text/plain\" id=\"program\" data-src=\"${program_js}\"></script>")
+cut(shell "<script type=\"text/plain\" id=\"program-wasm\">" "</script>" ignored)   # the browser fetches its file
+replace_once(shell "\n@CUT@" "")
 cut(shell "<script type=\"text/plain\" id=\"program-host\">" "</script>" ignored)   # the host is in the program's file
 replace_once(shell "\n@CUT@" "")
 file(READ ${WEB}/page.js page_js)
