@@ -21,6 +21,8 @@
 # its main thread.
 #   bench/web-frame-rate.sh [BUILD_WEB_DIR [ROUNDS [SECONDS [ENGINES [MODES]]]]]
 #   (defaults: build-web 3 5 chromium,firefox,webkit 60hz,nolimit,main,144hz)
+#   PLON_BENCH_VIEW=1280x800[@2] opens the pages in a view of that size (and device
+#   pixel ratio; 800x600@1 by default)
 # Needs the page built (./run.sh --web or cmake --build build-web) and the
 # browser tests' tools (the web_tools_install test, or npm ci in
 # BUILD_WEB_DIR/tests/web, which this does when they are missing).
@@ -43,5 +45,5 @@ fi
 modes=${5:-60hz,nolimit,main,144hz}
 replay=$build/dancing-plon-replay.html
 NODE_PATH=$tools/node_modules node "$here/webgl_replay.js" "$page" "$replay" || exit 1
-NODE_PATH=$tools/node_modules exec "$root/tools/with-xvfb" -s 1920x1080x24 \
+NODE_PATH=$tools/node_modules exec "$root/tools/with-xvfb" -s 2560x1600x24 \
     node "$here/web_frame_rate.js" "$page" "$rounds" "$seconds" "$engines" "$replay" "$modes"

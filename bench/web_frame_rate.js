@@ -15,6 +15,9 @@
 // bench/web-frame-rate.sh.
 //   node web_frame_rate.js PAGE ROUNDS SECONDS ENGINE[,ENGINE...] [REPLAY [MODE,...]]
 //   (modes: 60hz, nolimit, main, 144hz; all by default)
+// PLON_BENCH_VIEW=WIDTHxHEIGHT[@RATIO] sets the browser's view in CSS pixels
+// and its device pixel ratio (800x600@1 unless set): the canvas keeps its
+// size in CSS pixels, the window around it grows.
 "use strict";
 
 const fs = require("fs");
@@ -28,6 +31,12 @@ const replayPage = process.argv[6] || null;
 const modeList = process.argv[7] ? process.argv[7].split(",") : null;
 const minimalPage = path.join(__dirname, "minimal-webgl2.html");
 const warmupFrames = 60;
+const view = (() => {
+    const size = /^(\d+)x(\d+)(?:@(\d+(?:\.\d+)?))?$/.exec(process.env.PLON_BENCH_VIEW || "800x600");
+    if (size === null)
+        throw new Error(`PLON_BENCH_VIEW is WIDTHxHEIGHT[@RATIO], not "${process.env.PLON_BENCH_VIEW}"`);
+    return { width: Number(size[1]), height: Number(size[2]), dpr: Number(size[3] || 1) };
+})();
 const probeSeconds = 5;
 
 // The main thread's longest task, seen as the longest gap between the ticks
@@ -78,7 +87,7 @@ const load = () => fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 
 async function firstFrame(engine, mode, file) {
     const browser = await driver.launch(engine, { chromiumFlags: mode.flags, firefoxPrefs: mode.prefs });
     try {
-        const tab = await browser.open(file);
+        const tab = await browser.open(file, view);
         const at = await tab.evaluate(() => plon.firstFrameAt);
         if (at === null)
             throw new Error(`${file} drew no frame in ${engine}`);
@@ -94,7 +103,7 @@ async function measure(engine, mode, file = page, query = mode.query) {
     const browser = await driver.launch(engine, { chromiumFlags: mode.flags, firefoxPrefs: mode.prefs });
     try {
         const early = engine !== "webkit";
-        const tab = await browser.open("file://" + path.resolve(file) + query, early ? { beforeLoad: `(${mainThreadProbe})(${probeSeconds})` } : {});
+        const tab = await browser.open("file://" + path.resolve(file) + query, early ? { ...view, beforeLoad: `(${mainThreadProbe})(${probeSeconds})` } : view);
         if (!early)
             await tab.evaluate(`(${mainThreadProbe})(${probeSeconds})`);
         const firstFrameMs = await tab.evaluate(() => plon.firstFrameAt);
@@ -127,7 +136,7 @@ async function measure(engine, mode, file = page, query = mode.query) {
 
 async function main() {
     driver.startWatchdog(engines.length * modes.length * rounds * (2 * seconds + 200), "web-frame-rate");
-    console.log(`load average at the start: ${load()}`);
+    console.log(`load average at the start: ${load()}; view ${view.width} x ${view.height} at ${view.dpr}`);
     console.log("engine   mode     round  frames/s  ms/frame  first frame  minimal page's  (ms after opening)  " +
                 "thread  longest main task  main ms/frame  long tasks");
     const summary = [];
