@@ -1,7 +1,8 @@
 // How the page starts: it paints before the program starts, with the
 // program's script held as inert text; the program makes one graphics context
-// and no other; and with the program in a worker (Chromium) the main thread
-// runs no long task after the first paint. Each case gets the runner's
+// and no other; a browser without Uint8Array.fromBase64 starts it too; and
+// with the program in a worker (Chromium) the main thread runs no long task
+// after the first paint. Each case gets the runner's
 // context (see page_test.js).
 "use strict";
 
@@ -51,6 +52,24 @@ const cases = {
         const running = seen.scripts.filter((s) => !program.includes(s) && !s.startedByPage && s.length > largestPageScript);
         check(running.length === 0, `scripts the parser runs are this large: ${JSON.stringify(running)}`);
         check(seen.contexts === 1, `${seen.contexts} WebGL contexts were made, not one`);
+        await ctx.nothingWentWrong(page);
+    },
+
+    // A browser without Uint8Array.fromBase64 (Chromium before 140, Firefox
+    // before 133, Safari before 18.2) gets the program's WebAssembly through
+    // atob instead, and the program starts and draws the same. On Chromium's
+    // main thread, where a script run before the page's own can take the
+    // decoder away from the host.
+    async starts_without_fromBase64(ctx) {
+        if (ctx.engine !== "chromium-main")
+            throw new ctx.NotApplicable("checked on Chromium's main thread, where the page's globals reach the program's host");
+        const page = await ctx.openPage({ beforeLoad: () => { delete Uint8Array.fromBase64; } });
+        const state = await page.waitForFrames(5);
+        const seen = await page.evaluate(() => ({ decoder: typeof Uint8Array.fromBase64, thread: plon.thread }));
+        ctx.check(seen.decoder === "undefined" && seen.thread === "main",
+                  `the case did not run as meant: fromBase64 ${seen.decoder}, program on the ${seen.thread} thread`);
+        ctx.check(!state.ended && state.frames >= 5, `the program did not start without fromBase64: ${JSON.stringify(state)}`);
+        await ctx.matchesDesktop(page, [], []);   // and the figure is the desktop's
         await ctx.nothingWentWrong(page);
     },
 
