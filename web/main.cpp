@@ -11,25 +11,53 @@
 // exit() anywhere arrives there as a thrown ExitStatus.
 #include <GL/glut.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <malloc.h>
 #include <string>
-#include <vector>
 
 #include "bmp_reader.h"
 #include "frame.h"
+#include "mipmaps.h"
 #include "texture.h"
 #include "window.h"
 
 namespace {
 
 // A picture the visitor chooses: its bytes, copied here by the host.
-std::vector<unsigned char> pictureBytes;
+unsigned char* pictureBytes = nullptr;
+size_t pictureSize = 0;       // what the host asked for; the block may be missing
 std::string pictureMessage;   // why the last one was refused
 
-// Larger pictures are refused before they reach the GPU: a phone's WebGL
-// takes 4096 a side at least, and more only costs memory and time.
-const int pictureMaxSide = 4096;
+// The page scales larger pictures down to this before they come here
+// (web/page.js): the largest texture WebGL 2 promises on every device, and
+// finer than any level the figure samples even on a 4K screen.
+const int pictureMaxSide = 2048;
+
+void dropPictureBytes()
+{
+    std::free(pictureBytes);
+    pictureBytes = nullptr;
+    pictureSize = 0;
+}
+
+// Memory runs out in one place: the reader says so, or this check does,
+// before the GL layer builds the levels (its vectors would end the program
+// where a malloc can say no). Asked for: what the layer makes of the picture,
+// its sides' nearest powers of two (or less) and every level below, a third
+// more. (The old texture's levels are freed first: replaceTexture deletes it.)
+bool roomForTexture(const RgbImage* image)
+{
+    size_t firstLevel = (size_t)nearestPowerOfTwo(image->width) * nearestPowerOfTwo(image->height) * 3;
+    // volatile: a malloc freed unused may be left out by the compiler,
+    // which then takes it to have succeeded.
+    void* volatile room = std::malloc(firstLevel + firstLevel / 3 + 4096);
+    bool found = room != nullptr;
+    std::free(room);
+    return found;
+}
 
 void displayAndRequestNext()
 {
@@ -55,18 +83,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plonStart()
 // plonUsePicture between two frames: the program's own reader decodes it and
 // the figure wears it from the next frame on. A picture the reader refuses
 // changes nothing; the reader's message comes back.
+// nullptr where there is no memory for them: plonUsePicture then says so.
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* plonPictureBytes(int size)
 {
-    pictureBytes.assign(size > 0 ? (size_t)size : 0, 0);
-    return pictureBytes.data();
+    dropPictureBytes();
+    pictureSize = size > 0 ? (size_t)size : 0;
+    pictureBytes = (unsigned char*)std::malloc(pictureSize > 0 ? pictureSize : 1);
+    return pictureBytes;
 }
 
-// nullptr when the figure wears the picture; otherwise why not.
+// nullptr when the figure wears the picture; otherwise why not. Out of
+// memory, the figure keeps the picture it wears, as after any refusal.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plonUsePicture()
 {
+    if (pictureBytes == nullptr) {
+        dropPictureBytes();
+        return bmpOutOfMemoryMessage;
+    }
     const char* error = nullptr;
-    RgbImage* image = decodeBmp(pictureBytes.data(), pictureBytes.size(), &error);
-    std::vector<unsigned char>().swap(pictureBytes);
+    RgbImage* image = decodeBmp(pictureBytes, pictureSize, &error);
+    dropPictureBytes();
     if (image == nullptr)
         return error;
     if (image->width > pictureMaxSide || image->height > pictureMaxSide) {
@@ -75,17 +111,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plonUsePicture()
         freeRgbImage(image);
         return pictureMessage.c_str();
     }
+    if (!roomForTexture(image)) {
+        freeRgbImage(image);
+        return bmpOutOfMemoryMessage;
+    }
     replaceTexture(textures, 0, image);
     freeRgbImage(image);
     return nullptr;
+}
+
+// The program's memory in bytes, for the page's record: what its heap has
+// grown to (it never shrinks), and what of it is in use.
+extern "C" EMSCRIPTEN_KEEPALIVE double plonHeapBytes()
+{
+    return (double)emscripten_get_heap_size();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double plonHeapInUseBytes()
+{
+    return (double)mallinfo().uordblks;
 }
 
 // Back to the picture the program started with.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plonUseOriginalPicture()
 {
     RgbImage* image = loadBmpImage("CornerPlon.bmp");   // in the program's own files: it started with it
-    if (image == nullptr)
-        return bmpOpenFailedMessage;
+    if (image == nullptr) {
+        pictureMessage = "The original picture CornerPlon.bmp could not be read again.";
+        return pictureMessage.c_str();
+    }
+    if (!roomForTexture(image)) {
+        freeRgbImage(image);
+        return bmpOutOfMemoryMessage;
+    }
     replaceTexture(textures, 0, image);
     freeRgbImage(image);
     return nullptr;

@@ -71,6 +71,7 @@
     if (plon.ended) return;
     plon.ended = true;
     plon.exitStatus = status;
+    plon.picture.busy = false;   // no answer will come
     var text;
     if (error) {
       text = "The program stopped with an error: " + error + ".";
@@ -396,18 +397,27 @@
 
   // A picture of the visitor's own, from "Picture..." or dropped on the canvas,
   // reaches the program always as a BMP file, read by the program's own reader
-  // and made into its texture the way CornerPlon.bmp is: a BMP as it is; any
-  // other picture the browser can show, and a BMP the reader refuses but the
-  // browser shows (the newer V4 and V5 headers), decoded here and handed over
-  // as a plain 24-bit BMP. A picture neither can read changes nothing: the
-  // reader's message shows in the status line and an alert. Nothing leaves the
-  // browser; the site keeps the last picture on this device (IndexedDB).
-  var pictureMaxBytes = 16 * 1024 * 1024;
-  var pictureMaxSide = 4096;   // the program refuses larger ones too
+  // and made into its texture the way CornerPlon.bmp is: a BMP of at most
+  // pictureMaxSide a side as it is; any other picture the browser can show
+  // (JPEG, PNG, WebP, GIF, AVIF, SVG...), a larger BMP, and a BMP the reader
+  // refuses but the browser shows (the newer V4 and V5 headers), decoded here,
+  // turned the way its EXIF orientation says, scaled down to fit
+  // pictureMaxSide and handed over as a plain 24-bit BMP. A picture neither
+  // can read changes nothing: why shows in the status line and an alert.
+  // Nothing leaves the browser; the site keeps the last picture on this
+  // device (IndexedDB).
+  // The largest side handed over: the largest texture WebGL 2 promises on
+  // every device (the program refuses larger ones too), and finer than any
+  // level the figure samples, even full screen on a 4K display. A 12 MP
+  // photo becomes 2048 x 1536: 9 MB for the reader, where the full one
+  // would take 36 MB and show no more.
+  var pictureMaxSide = 2048;
   var pictureAsked = 0;        // the id of the latest message to the program
   var pictureAnswers = {};     // id -> function (error) awaiting the program's answer
   var pendingPicture = null;   // chosen before the program drew: handed over after its first frame
-  plon.picture = { name: null, error: null, viaBrowser: false, chosenAt: null, shownMs: null, busy: false };
+  plon.picture = { name: null, error: null, viaBrowser: false, size: null, scaledTo: null,
+                   chosenAt: null, shownMs: null, busy: false };
+  plon.memory = null;   // { heapBytes, heapInUseBytes }: the program's, after its last picture
 
   function notePicture(note, problem) {
     pictureNote = note;
@@ -426,6 +436,7 @@
   function pictureAnswered(message) {
     var then = pictureAnswers[message.id];
     delete pictureAnswers[message.id];
+    plon.memory = { heapBytes: message.heapBytes, heapInUseBytes: message.heapInUseBytes };
     if (then) then(message.error);
   }
 
@@ -434,46 +445,113 @@
     plon.picture.shownMs = message.at - performance.timeOrigin - plon.picture.chosenAt;
   }
 
-  function isBmp(bytes) { return bytes.length >= 2 && bytes[0] === 0x42 && bytes[1] === 0x4d; }   // "BM"
+  // A BMP file's width and height from its first 26 bytes; null for a file
+  // that does not start as one ("BM").
+  function bmpSize(head) {
+    if (head.length < 26 || head[0] !== 0x42 || head[1] !== 0x4d) return null;
+    var view = new DataView(head.buffer, head.byteOffset, head.byteLength);
+    if (view.getUint32(14, true) === 12)   // the old core header: 16-bit sides
+      return { width: view.getUint16(18, true), height: view.getUint16(20, true) };
+    return { width: Math.abs(view.getInt32(18, true)), height: Math.abs(view.getInt32(22, true)) };
+  }
 
-  // The browser's decoding, without colour management, into a 24-bit BMP
-  // file: bottom row first, blue-green-red, rows padded to 4 bytes. Resolves
-  // to null where the browser cannot read the picture.
-  function decodeInBrowser(blob) {
+  // The size a picture of width x height is handed over at: as it is, or
+  // scaled down (a drawing, `vector`, scaled either way) to pictureMaxSide on
+  // its longer side, keeping its shape.
+  function fittedSize(width, height, vector) {
+    var longer = Math.max(width, height);
+    if (longer <= pictureMaxSide && !vector) return { width: width, height: height };
+    return width >= height
+      ? { width: pictureMaxSide, height: Math.max(1, Math.round(height * pictureMaxSide / width)) }
+      : { width: Math.max(1, Math.round(width * pictureMaxSide / height)), height: pictureMaxSide };
+  }
+
+  // The picture as the browser shows it (an <img>, EXIF orientation applied),
+  // for its size; null where the browser cannot show it.
+  function showInImage(file, vector) {
+    // A drawing shows only as what it is; a file may come without its type.
+    var blob = vector && !/^image\/svg/.test(file.type) ? new Blob([file], { type: "image/svg+xml" }) : file;
+    return new Promise(function (resolve) {
+      var url = URL.createObjectURL(blob), image = new Image();
+      image.onload = function () { resolve({ image: image, url: url }); };
+      image.onerror = function () { URL.revokeObjectURL(url); resolve(null); };
+      image.src = url;
+    });
+  }
+
+  // 24-bit BMP file of RGBA pixels (top row first): bottom row first,
+  // blue-green-red, rows padded to 4 bytes.
+  function bmpFile(rgba, width, height) {
+    var rowBytes = (width * 3 + 3) & ~3, size = 54 + rowBytes * height;
+    var file = new ArrayBuffer(size), view = new DataView(file), bytes = new Uint8Array(file);
+    bytes[0] = 0x42; bytes[1] = 0x4d;
+    view.setUint32(2, size, true);
+    view.setUint32(10, 54, true);          // the pixels follow the two headers
+    view.setUint32(14, 40, true);          // the common information header
+    view.setInt32(18, width, true);
+    view.setInt32(22, height, true);
+    view.setUint16(26, 1, true);           // planes
+    view.setUint16(28, 24, true);          // bits per pixel; no compression, no table
+    view.setUint32(34, rowBytes * height, true);
+    for (var y = 0; y < height; y++) {
+      var from = (height - 1 - y) * width * 4, to = 54 + y * rowBytes;
+      for (var x = 0; x < width; x++, from += 4, to += 3) {
+        bytes[to] = rgba[from + 2];
+        bytes[to + 1] = rgba[from + 1];
+        bytes[to + 2] = rgba[from];
+      }
+    }
+    return file;
+  }
+
+  // The browser's decoding, without colour management, turned upright,
+  // scaled to fittedSize with the browser's best filter and laid over black
+  // (where the picture is transparent), as a 24-bit BMP file. Resolves to
+  // { bmp, size, scaledTo } (scaledTo null when not scaled), or null where
+  // the browser cannot read the picture.
+  function decodeInBrowser(file) {
     if (typeof createImageBitmap !== "function") return Promise.resolve(null);
-    return createImageBitmap(blob, { colorSpaceConversion: "none", premultiplyAlpha: "none" }).then(function (bitmap) {
-      var width = bitmap.width, height = bitmap.height;
-      if (width > pictureMaxSide || height > pictureMaxSide) {
+    var vector = /^image\/svg/.test(file.type) || /\.svgz?$/i.test(file.name || "");
+    return showInImage(file, vector).then(function (shown) {
+      if (shown === null) return null;
+      var image = shown.image;
+      var size = { width: image.naturalWidth, height: image.naturalHeight };
+      if (size.width < 1 || size.height < 1) size = { width: pictureMaxSide, height: pictureMaxSide };
+      var target = fittedSize(size.width, size.height, vector);
+      var options = { imageOrientation: "from-image", colorSpaceConversion: "none", premultiplyAlpha: "none" };
+      if (target.width !== size.width || target.height !== size.height) {
+        options.resizeWidth = target.width;
+        options.resizeHeight = target.height;
+        options.resizeQuality = "high";
+      }
+      // From the file itself, so that the browser may decode a large photo
+      // at the smaller size; a drawing (SVG) only from the <img>.
+      var made = createImageBitmap(vector ? image : file, options).catch(function () {
+        return createImageBitmap(image, options);
+      });
+      made.then(function () { URL.revokeObjectURL(shown.url); }, function () { URL.revokeObjectURL(shown.url); });
+      return made.then(function (bitmap) {
+        var surface = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(target.width, target.height)
+          : Object.assign(document.createElement("canvas"), { width: target.width, height: target.height });
+        var context = surface.getContext("2d", { willReadFrequently: true });
+        context.fillStyle = "#000";
+        context.fillRect(0, 0, target.width, target.height);
+        context.imageSmoothingQuality = "high";
+        context.drawImage(bitmap, 0, 0, target.width, target.height);   // the size asked for, whatever came
         bitmap.close();
-        return { tooLarge: width + " x " + height };
-      }
-      var surface = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(width, height)
-        : Object.assign(document.createElement("canvas"), { width: width, height: height });
-      var context = surface.getContext("2d");
-      context.drawImage(bitmap, 0, 0);
-      bitmap.close();
-      var rgba = context.getImageData(0, 0, width, height).data;
-      var rowBytes = (width * 3 + 3) & ~3, size = 54 + rowBytes * height;
-      var file = new ArrayBuffer(size), view = new DataView(file), bytes = new Uint8Array(file);
-      bytes[0] = 0x42; bytes[1] = 0x4d;
-      view.setUint32(2, size, true);
-      view.setUint32(10, 54, true);          // the pixels follow the two headers
-      view.setUint32(14, 40, true);          // the common information header
-      view.setInt32(18, width, true);
-      view.setInt32(22, height, true);
-      view.setUint16(26, 1, true);           // planes
-      view.setUint16(28, 24, true);          // bits per pixel; no compression, no table
-      view.setUint32(34, rowBytes * height, true);
-      for (var y = 0; y < height; y++) {
-        var from = (height - 1 - y) * width * 4, to = 54 + y * rowBytes;
-        for (var x = 0; x < width; x++, from += 4, to += 3) {
-          bytes[to] = rgba[from + 2];
-          bytes[to + 1] = rgba[from + 1];
-          bytes[to + 2] = rgba[from];
-        }
-      }
-      return { bmp: file };
-    }, function () { return null; });
+        var rgba = context.getImageData(0, 0, target.width, target.height).data;
+        var scaled = target.width !== size.width || target.height !== size.height;
+        return { bmp: bmpFile(rgba, target.width, target.height), size: size, scaledTo: scaled ? target : null };
+      });
+    }).catch(function () { return null; });
+  }
+
+  // Why the browser could not read a file, in a visitor's words.
+  function unreadableBy(file) {
+    var kind = /^image\/(heic|heif)$/.test(file.type) || /\.hei[cf]$/i.test(file.name || "") ? "HEIC" : null;
+    if (kind !== null)
+      return "this browser cannot open " + kind + " pictures; save it as a JPEG or PNG and choose that.";
+    return "this browser cannot open it as a picture (it is damaged, or of a kind this browser does not show).";
   }
 
   // The whole way of one chosen file; `remembered`: it comes from the last visit.
@@ -494,54 +572,70 @@
       var said = "The figure keeps its picture: " + name + " was refused: " + problem;
       notePicture(said, said);
     }
-    function worn(note, viaBrowser, bmp) {
+    function worn(note, how, bmp) {
       plon.picture.name = name;
       plon.picture.error = null;
-      plon.picture.viaBrowser = viaBrowser;
+      plon.picture.viaBrowser = how.viaBrowser;
+      plon.picture.size = how.size;
+      plon.picture.scaledTo = how.scaledTo;
       plon.picture.busy = false;
       document.getElementById("original-picture").disabled = false;
       notePicture(note, "");
       if (!remembered) rememberPicture(name, bmp);
     }
-    if (file.size > pictureMaxBytes) {
-      refuse("it is " + (file.size / 1048576).toFixed(1) + " MB; at most 16 MB.");
-      return;
-    }
-    file.arrayBuffer().then(function (buffer) {
-      var bytes = new Uint8Array(buffer);
-      var kept = buffer.slice(0);   // the program's copy is handed over
-      function byBrowser(readerSaid) {
-        decodeInBrowser(file).then(function (decoded) {
-          if (decoded === null && readerSaid === null) {   // not for the browser: the reader says why
-            var again = kept.slice(0);
-            askProgram({ type: "picture", bytes: kept }, function (error) {
-              if (error) refuse(error); else worn("Wearing " + name + ".", false, again);
-            });
-          } else if (decoded === null) {
-            refuse(readerSaid);
-          } else if (decoded.tooLarge) {
-            refuse("it is " + decoded.tooLarge + " pixels; at most " + pictureMaxSide + " a side.");
-          } else {
-            var copy = decoded.bmp.slice(0);
-            askProgram({ type: "picture", bytes: decoded.bmp }, function (error) {
-              if (error) { refuse(error); return; }
-              worn(readerSaid ? "The program's reader refused " + name + " (\"" + readerSaid +
-                                "\"); the browser decoded it instead. Wearing it."
-                              : "Wearing " + name + ", decoded by the browser.", true, copy);
-            });
-          }
+    // The program's reader first where the file is a BMP it may take.
+    function byReader(size) {
+      file.arrayBuffer().then(function (buffer) {
+        var kept = buffer.slice(0);   // the program's copy is handed over
+        askProgram({ type: "picture", bytes: buffer }, function (error) {
+          if (error === null)
+            worn(remembered ? "Wearing " + name + ", remembered from your last visit." : "Wearing " + name + ".",
+                 { viaBrowser: false, size: size, scaledTo: null }, kept);
+          else
+            byBrowser(error);
         });
-      }
-      if (!isBmp(bytes)) {
-        byBrowser(null);
-        return;
-      }
-      askProgram({ type: "picture", bytes: buffer }, function (error) {
-        if (error === null)
-          worn((remembered ? "Wearing " + name + ", remembered from your last visit." : "Wearing " + name + "."), false, kept);
-        else
-          byBrowser(error);
+      }, function () { refuse("the browser could not read the file."); });
+    }
+    // The browser's decoding; where it cannot read the file either, the
+    // reader's word on a BMP, or the browser's. A file that is neither for
+    // the browser nor starts as a BMP may still be a bare bitmap (no file
+    // header), which the reader takes.
+    function byBrowser(readerSaid) {
+      decodeInBrowser(file).then(function (decoded) {
+        if (decoded === null && readerSaid === null) {
+          file.arrayBuffer().then(function (buffer) {
+            var again = buffer.slice(0);
+            askProgram({ type: "picture", bytes: buffer }, function (error) {
+              if (error) refuse(unreadableBy(file));
+              else worn("Wearing " + name + ".", { viaBrowser: false, size: null, scaledTo: null }, again);
+            });
+          }, function () { refuse("the browser could not read the file."); });
+          return;
+        }
+        if (decoded === null) {
+          refuse(readerSaid);
+          return;
+        }
+        var copy = decoded.bmp.slice(0);
+        askProgram({ type: "picture", bytes: decoded.bmp }, function (error) {
+          if (error) { refuse(error); return; }
+          var sized = decoded.scaledTo === null ? ""
+            : ", " + decoded.size.width + " x " + decoded.size.height + ", scaled to " +
+              decoded.scaledTo.width + " x " + decoded.scaledTo.height;
+          var note = readerSaid && !decoded.scaledTo
+            ? "The program's reader refused " + name + " (\"" + readerSaid + "\"); the browser decoded it instead. Wearing it."
+            : decoded.scaledTo ? "Wearing " + name + sized + "."
+            : "Wearing " + name + ", decoded by the browser.";
+          worn(note, { viaBrowser: true, size: decoded.size, scaledTo: decoded.scaledTo }, copy);
+        });
       });
+    }
+    file.slice(0, 26).arrayBuffer().then(function (head) {
+      var size = bmpSize(new Uint8Array(head));
+      if (size !== null && size.width <= pictureMaxSide && size.height <= pictureMaxSide)
+        byReader(size);
+      else
+        byBrowser(null);   // not a BMP, or one larger than the figure needs
     }, function () { refuse("the browser could not read the file."); });
   }
 

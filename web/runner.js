@@ -185,13 +185,14 @@ function plonRunProgram(canvas, report, madeContext, wasm) {
       var bytes = new Uint8Array(message.bytes);
       var at = call("_plonPictureBytes", bytes.length);
       if (ended) return;
-      program.HEAPU8.set(bytes, at);
+      if (at !== 0) program.HEAPU8.set(bytes, at);   // none: no memory, and the program says so next
       error = call("_plonUsePicture");
     }
     if (ended) return;
     error = error ? program.UTF8ToString(error) : null;
     if (error === null) pictureShownAfter = message.id;
-    report({ type: "picture", id: message.id, error: error });
+    report({ type: "picture", id: message.id, error: error,
+             heapBytes: call("_plonHeapBytes"), heapInUseBytes: call("_plonHeapInUseBytes") });
   }
 
   // ---- The page's messages -------------------------------------------------------

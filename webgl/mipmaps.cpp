@@ -7,7 +7,9 @@
 #include "mipmaps.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -33,18 +35,25 @@ std::vector<Tap> taps(int i, int from, int to)
     return out;
 }
 
-MipLevel resample(const MipLevel& in, int width, int height, int bytesPerPixel)
+// The picture resampled to width x height, read straight from the caller's
+// rows (`stride` bytes apart), so that a large picture is not copied first.
+// Each column's taps are the same on every row: worked out once.
+MipLevel resample(const unsigned char* pixels, size_t stride, int fromWidth, int fromHeight,
+                  int width, int height, int bytesPerPixel)
 {
     MipLevel out = {width, height, std::vector<unsigned char>((size_t)width * height * bytesPerPixel)};
+    std::vector<std::vector<Tap>> columns(width);
+    for (int ox = 0; ox < width; ox++)
+        columns[ox] = taps(ox, fromWidth, width);
     for (int oy = 0; oy < height; oy++) {
-        std::vector<Tap> rows = taps(oy, in.height, height);
+        std::vector<Tap> rows = taps(oy, fromHeight, height);
         for (int ox = 0; ox < width; ox++) {
-            std::vector<Tap> cols = taps(ox, in.width, width);
+            const std::vector<Tap>& cols = columns[ox];
             float sums[4] = {0, 0, 0, 0};
             float area = 0;
             for (const Tap& r : rows)
                 for (const Tap& c : cols) {
-                    const unsigned char* p = &in.pixels[((size_t)r.index * in.width + c.index) * bytesPerPixel];
+                    const unsigned char* p = &pixels[(size_t)r.index * stride + (size_t)c.index * bytesPerPixel];
                     float share = r.weight * c.weight;
                     for (int k = 0; k < bytesPerPixel; k++)
                         sums[k] += p[k] * share;
@@ -99,23 +108,26 @@ std::vector<MipLevel> buildMipmapLevels(const unsigned char* pixels, int width, 
     if (width < 1 || height < 1 || bytesPerPixel < 1 || bytesPerPixel > 4 || rowAlignment < 1)
         return levels;
 
-    MipLevel picture = {width, height, std::vector<unsigned char>((size_t)width * height * bytesPerPixel)};
     size_t rowBytes = (size_t)width * bytesPerPixel;
     size_t stride = (rowBytes + rowAlignment - 1) / rowAlignment * rowAlignment;
-    for (int row = 0; row < height; row++)
-        for (size_t i = 0; i < rowBytes; i++)
-            picture.pixels[row * rowBytes + i] = pixels[row * stride + i];
-
     int levelWidth = nearestPowerOfTwo(width), levelHeight = nearestPowerOfTwo(height);
     while (levelWidth > maxSize || levelHeight > maxSize) {
         levelWidth = levelWidth > 1 ? levelWidth / 2 : 1;
         levelHeight = levelHeight > 1 ? levelHeight / 2 : 1;
     }
-    if (levelWidth != width || levelHeight != height)
-        picture = resample(picture, levelWidth, levelHeight, bytesPerPixel);
+    MipLevel picture;
+    if (levelWidth != width || levelHeight != height) {
+        picture = resample(pixels, stride, width, height, levelWidth, levelHeight, bytesPerPixel);
+    } else {
+        picture = {width, height, std::vector<unsigned char>(rowBytes * height)};
+        for (int row = 0; row < height; row++)
+            std::copy(pixels + row * stride, pixels + row * stride + rowBytes, &picture.pixels[row * rowBytes]);
+    }
 
-    levels.push_back(picture);
-    while (levels.back().width > 1 || levels.back().height > 1)
-        levels.push_back(halve(levels.back(), bytesPerPixel));
+    levels.push_back(std::move(picture));
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        MipLevel next = halve(levels.back(), bytesPerPixel);   // before push_back moves the one it reads
+        levels.push_back(std::move(next));
+    }
     return levels;
 }
