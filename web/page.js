@@ -508,14 +508,17 @@
   // scaled to fittedSize with the browser's best filter and laid over black
   // (where the picture is transparent), as a 24-bit BMP file. Resolves to
   // { bmp, size, scaledTo } (scaledTo null when not scaled), or null where
-  // the browser cannot read the picture.
-  function decodeInBrowser(file) {
+  // the browser cannot read the picture. A BMP's size is known from its
+  // header (`bmpSize`, and it has no orientation); any other picture's is
+  // the browser's own, from an <img>.
+  function decodeInBrowser(file, bmpSize) {
     if (typeof createImageBitmap !== "function") return Promise.resolve(null);
     var vector = /^image\/svg/.test(file.type) || /\.svgz?$/i.test(file.name || "");
-    return showInImage(file, vector).then(function (shown) {
+    var shown = bmpSize ? Promise.resolve({ image: null, url: null, size: bmpSize }) : showInImage(file, vector);
+    return shown.then(function (shown) {
       if (shown === null) return null;
       var image = shown.image;
-      var size = { width: image.naturalWidth, height: image.naturalHeight };
+      var size = shown.size || { width: image.naturalWidth, height: image.naturalHeight };
       if (size.width < 1 || size.height < 1) size = { width: pictureMaxSide, height: pictureMaxSide };
       var target = fittedSize(size.width, size.height, vector);
       var options = { imageOrientation: "from-image", colorSpaceConversion: "none", premultiplyAlpha: "none" };
@@ -526,10 +529,12 @@
       }
       // From the file itself, so that the browser may decode a large photo
       // at the smaller size; a drawing (SVG) only from the <img>.
-      var made = createImageBitmap(vector ? image : file, options).catch(function () {
+      var made = createImageBitmap(vector ? image : file, options).catch(function (error) {
+        if (image === null) throw error;
         return createImageBitmap(image, options);
       });
-      made.then(function () { URL.revokeObjectURL(shown.url); }, function () { URL.revokeObjectURL(shown.url); });
+      var done = function () { if (shown.url !== null) URL.revokeObjectURL(shown.url); };
+      made.then(done, done);
       return made.then(function (bitmap) {
         var surface = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(target.width, target.height)
           : Object.assign(document.createElement("canvas"), { width: target.width, height: target.height });
@@ -592,7 +597,7 @@
             worn(remembered ? "Wearing " + name + ", remembered from your last visit." : "Wearing " + name + ".",
                  { viaBrowser: false, size: size, scaledTo: null }, kept);
           else
-            byBrowser(error);
+            byBrowser(error, size);
         });
       }, function () { refuse("the browser could not read the file."); });
     }
@@ -600,8 +605,8 @@
     // reader's word on a BMP, or the browser's. A file that is neither for
     // the browser nor starts as a BMP may still be a bare bitmap (no file
     // header), which the reader takes.
-    function byBrowser(readerSaid) {
-      decodeInBrowser(file).then(function (decoded) {
+    function byBrowser(readerSaid, size) {
+      decodeInBrowser(file, size).then(function (decoded) {
         if (decoded === null && readerSaid === null) {
           file.arrayBuffer().then(function (buffer) {
             var again = buffer.slice(0);
@@ -635,7 +640,7 @@
       if (size !== null && size.width <= pictureMaxSide && size.height <= pictureMaxSide)
         byReader(size);
       else
-        byBrowser(null);   // not a BMP, or one larger than the figure needs
+        byBrowser(null, size);   // not a BMP, or one larger than the figure needs
     }, function () { refuse("the browser could not read the file."); });
   }
 
