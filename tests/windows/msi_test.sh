@@ -12,8 +12,8 @@
 set -u
 mode=${1:?usage: $0 tables|install ...}
 shift
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko wanted
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../tools/wine_env.sh"   # no Mono, Gecko or menu builder
 
 failures=0
 case_name=""
