@@ -131,8 +131,10 @@ run_windows() {
     unpacked=$repo/build-windows/unpacked
     rm -rf "$unpacked" && mkdir -p "$unpacked"
     (cd "$unpacked" && cmake -E tar xf "$zip")
-    # Wine's own prefix for it, beside the build; no Mono or Gecko wanted.
-    export WINEPREFIX=$repo/build-windows/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # Wine's own prefix for it, beside the build, and nothing of Wine's in
+    # the user's desktop menus.
+    export WINEPREFIX=$repo/build-windows/wine-prefix
+    . "$repo/tools/wine_env.sh"
     cd "$unpacked"
     if [ -n "${DISPLAY:-}" ]; then
         exec wine ./dancing-plon.exe "$@"

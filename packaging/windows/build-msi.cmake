@@ -3,6 +3,7 @@
 #         -DVERSION=1.0 -DOUTPUT=dancing-plon-1.0-windows-x64.msi -P build-msi.cmake
 # The build makes the installer of the project's version with it; the tests
 # make others from the same .wxs with other versions, to upgrade and downgrade.
+# The package is an x64 one (summary template x64;1033), as its program is.
 #
 # wixl leaves out IncludeMaximum="yes" of an UpgradeVersion (msitools 0.101
 # writes its Upgrade row without the attribute), so the row that removes an
@@ -24,7 +25,7 @@ set(partial ${OUTPUT}.partial)
 file(REMOVE ${partial})
 # The .wxs names its files relative to its own folder.
 get_filename_component(wxs_dir ${WXS} DIRECTORY)
-execute_process(COMMAND ${WIXL} -D PlonVersion=${VERSION} -o ${partial} ${WXS}
+execute_process(COMMAND ${WIXL} --arch x64 -D PlonVersion=${VERSION} -o ${partial} ${WXS}
                 WORKING_DIRECTORY ${wxs_dir} RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT EXISTS ${partial})
     message(FATAL_ERROR "wixl failed (${status}) on ${WXS}")

@@ -2,18 +2,20 @@
 # The Windows installer (dancing-plon-VERSION-windows-x64.msi), built with
 # wixl, read with msitools and run with Wine's msiexec as a Windows user
 # installs it:
-#   msi_test.sh tables MSI VERSION        what the .msi holds (msiinfo): per-user,
-#       the Start-menu entry, the upgrade rows and the downgrade message
+#   msi_test.sh tables MSI VERSION        what the .msi holds (msiinfo): an x64
+#       package, per-user, the Start-menu entry, the upgrade rows and the
+#       downgrade message
 #   msi_test.sh install MSI BUILD_MSI_ARGS...   (under tools/with-xvfb, WINEPREFIX set)
-#       install, files, Start-menu entry, the program started from it, install
-#       twice, upgrade, downgrade refused, uninstall leaving nothing
+#       install, files, Start-menu entry, the uninstall entry in the 64-bit
+#       registry view, the program started from it, install twice, upgrade,
+#       downgrade refused, uninstall leaving nothing
 # BUILD_MSI_ARGS: the -D arguments of packaging/windows/build-msi.cmake and
 # the script itself, which make the other versions from the same .wxs.
 set -u
 mode=${1:?usage: $0 tables|install ...}
 shift
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko wanted
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../tools/wine_env.sh"   # no Mono, Gecko or menu builder
 
 failures=0
 case_name=""
@@ -26,6 +28,7 @@ trap 'rm -rf "$work"' EXIT
 
 name='(not yet) Dancing Plon'
 upgrade_code='{8E0F4C5A-3D2B-4F61-9A7C-5B1E2D3F4A60}'
+packed_upgrade_code=A5C4F0E8B2D316F4A9C7B5E1D2F3A406   # as the installer's registry keys write it
 downgrade_message='A newer version of (not yet) Dancing Plon is already installed.'
 
 # table MSI NAME: the rows of one table, tab-separated, CR and the three
@@ -34,9 +37,22 @@ table() { msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4; }
 
 check_tables() {
     local msi=$1 version=$2 rows
-    case_name="per user"
     local summary word_count
     summary=$(msiinfo suminfo "$msi")
+    case_name="x64 package"
+    # Windows Installer keeps a package's records in the registry view of
+    # its template's platform; 0x100 in a component's attributes: 64-bit.
+    local template components not_64bit
+    template=$(sed -n 's/^Template: //p' <<<"$summary" | tr -d '\r')
+    # Component ComponentId Directory_ Attributes Condition KeyPath
+    components=$(table "$msi" Component)
+    not_64bit=$(awk -F'\t' '!(int($4 / 256) % 2) {print $1}' <<<"$components" | tr '\n' ' ')
+    if [ "$template" = "x64;1033" ] && [ -n "$components" ] && [ -z "$not_64bit" ]; then
+        pass "template $template, its $(wc -l <<<"$components") components 64-bit"
+    else
+        fail "template ${template:-none} (x64;1033 wanted); components not 64-bit: ${not_64bit:-none}"
+    fi
+    case_name="per user"
     # The word count's bit 3: no elevation asked for (msiinfo 0.101 calls it Source).
     word_count=$(sed -nE 's/^(Source|Word [Cc]ount): ([0-9]+).*/\2/p' <<<"$summary")
     if [ -z "$(table "$msi" Property | awk -F'\t' '$1 == "ALLUSERS"')" ] && [ -n "$word_count" ] &&
@@ -116,23 +132,44 @@ msiexec() {   # msiexec ARGS...: Wine's, its log in $work/msiexec.log; sets stat
     status=$?
 }
 
-# Our products as the installed-programs list has them: "NAME|VERSION" lines.
-# The installer's key stays once made, so a listing without it is Wine's reg
-# failing (seen once in a whole run, just after a refused install, with the
-# product still there): asked again then, a few times.
-products() {
+# registry KEY [/reg:32|/reg:64]: Wine's listing of KEY and all below it, in
+# the registry view named (the program's own, 64-bit, by default). For keys
+# that are there once the prefix is made: a listing without them is Wine's
+# reg failing (seen once in a whole run, just after a refused install, with
+# the product still there): asked again then, a few times.
+registry() {
     local listing tries=0
-    until listing=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer\UserData' /s 2>/dev/null) &&
-          grep -q '^HKEY_' <<<"$listing" || [ $((tries += 1)) -ge 5 ]; do
-        echo "     (Wine's reg query gave no listing; asking again)" >&2
+    until listing=$(wine reg query "$@" /s 2>/dev/null) && grep -q '^HKEY_' <<<"$listing" ||
+          [ $((tries += 1)) -ge 5 ]; do
+        echo "     (Wine's reg query gave no listing of $*; asking again)" >&2
         sleep 1
     done
-    tr -d '\r' <<<"$listing" |
+    tr -d '\r' <<<"$listing"
+}
+
+# Our products as the installed-programs list has them: "NAME|VERSION" lines.
+products() {
+    registry 'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer\UserData' |
         awk -v name="$name" '
             /^HKEY_/ { if (n == name) print n "|" v; n = ""; v = "" }
             $1 == "DisplayName" { n = $0; sub(/^ *DisplayName +REG_SZ +/, "", n) }
             $1 == "DisplayVersion" { v = $3 }
             END { if (n == name) print n "|" v }'
+}
+
+# uninstall_entries 32|64: the keys of our entries in the installed programs
+# in one registry view: those under CurrentVersion\Uninstall with our
+# DisplayName, in HKLM's view named; in the 64-bit one HKCU's too (a per-user
+# product's, on Windows; HKCU's Software has one view for both).
+uninstall_entries() {
+    local view=$1 roots=(HKLM)
+    [ "$view" = 64 ] && roots+=(HKCU)
+    for root in "${roots[@]}"; do
+        registry "$root\Software\Microsoft\Windows\CurrentVersion" /reg:$view |
+            awk -v name="$name" '
+                /^HKEY_/ { key = $0 ~ /\\Uninstall\\[^\\]+$/ ? $0 : "" }
+                key != "" && $1 == "DisplayName" { n = $0; sub(/^ *DisplayName +REG_SZ +/, "", n); if (n == name) print key }'
+    done
 }
 
 # read_lnk FILE: prints "TARGET|WORKING_DIRECTORY" of a shell link: the
@@ -243,6 +280,23 @@ check_install() {
     else
         fail "no $shortcut"
     fi
+    case_name="uninstall entry"
+    # Under its product code, in the 64-bit view alone: of our name, codes
+    # or registry values, nothing in the 32-bit one (HKLM's Wow6432Node).
+    local product_code entries in_32bit
+    product_code=$(table "$msi" Property | awk -F'\t' '$1 == "ProductCode" {print $2}')
+    entries=$(uninstall_entries 64 | tr '\n' ' ')
+    in_32bit=$(registry 'HKLM\Software' /reg:32 | grep -iF -e "$name" -e "$product_code" -e "$packed_upgrade_code")
+    if [ -z "$product_code" ]; then
+        fail "the .msi has no ProductCode"
+    elif [ "$entries" != "HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\\$product_code " ] &&
+         [ "$entries" != "HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\\$product_code " ]; then
+        fail "in the 64-bit view, entries ${entries:-none}; expected one, ...\\Uninstall\\$product_code"
+    elif [ -n "$in_32bit" ]; then
+        fail "in the 32-bit view (Wow6432Node): $(tr '\n' ' ' <<<"$in_32bit")"
+    else
+        pass "$entries(64-bit view); nothing of ours in the 32-bit one"
+    fi
     echo "     (install and its checks: $((SECONDS - started)) s)"
 
     # The program as a user starts it: from the Start menu (start.exe opens
@@ -316,13 +370,17 @@ check_install() {
     [ -z "$left" ] || fail "files or folders left in C:\\: $left"
     [ -z "$(products)" ] || fail "still installed: $(products)"
     wine reg query 'HKCU\Software\Dancing Plon' >/dev/null 2>&1 && fail "HKCU\\Software\\Dancing Plon is still there"
-    local packed_upgrade_code=A5C4F0E8B2D316F4A9C7B5E1D2F3A406   # the upgrade code as the installer keeps it
     for key in 'HKCU\Software\Microsoft\Installer' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer'; do
         left=$(wine reg query "$key" /s 2>/dev/null | tr -d '\r' | grep -iF -e 'Dancing Plon' -e $packed_upgrade_code)
         [ -z "$left" ] || fail "left in $key: $left"
     done
+    local view
+    for view in 64 32; do
+        left=$(uninstall_entries $view | tr '\n' ' ')
+        [ -z "$left" ] || fail "entries left in the installed programs ($view-bit view): $left"
+    done
     [ $failures = "$before" ] &&
-        pass "no file, folder, shortcut, product or registry value of ours (C:\\users, C:\\windows\\Installer, HKCU, the installer's keys)"
+        pass "no file, folder, shortcut, product or registry value of ours (C:\\users, C:\\windows\\Installer, HKCU, the installer's keys, the uninstall entries of both views)"
     echo "     (uninstall and its checks: $((SECONDS - started)) s)"
 }
 

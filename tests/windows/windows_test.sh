@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The Windows program, cross-built with MinGW-w64, run under Wine as a
 # Windows user runs it: the .exe and the picture taken from the zip.
-#   windows_test.sh prefix-setup PREFIX       a fresh Wine prefix (wineboot -i), its server kept up
+#   windows_test.sh prefix-setup PREFIX HOME  a fresh Wine prefix (wineboot -i), its server kept up,
+#       and HOME, the empty home the tests run Wine with
 #   windows_test.sh prefix-cleanup PREFIX     its server stopped, the prefix removed
+#   windows_test.sh home-check HOME           Wine wrote nothing into HOME's desktop places
 #   windows_test.sh headers ZIP OBJDUMP       GUI subsystem, system DLLs only, icon and version,
 #       the exploit mitigations (ASLR, DEP, no writable code, the stack protector)
 #   windows_test.sh program ZIP LINUX_PROGRAM FIXTURE   (under tools/with-xvfb) window,
 #       picture, keys, exit statuses and the "Error" box
 #   windows_test.sh stream STREAM_TESTS_EXE   the exact-stream tests under Wine
-# Wine's prefix comes from WINEPREFIX (prefix-setup makes it; the others share it).
+# Wine's prefix comes from WINEPREFIX (prefix-setup makes it; the others share
+# it), and the tests give Wine a home of their own (HOME, XDG_CONFIG_HOME and
+# XDG_DATA_HOME): whatever Wine writes outside its prefix lands there, where
+# home-check finds it, and never in the desktop of whoever runs the tests.
 set -u
 mode=${1:?usage: $0 prefix-setup|prefix-cleanup|headers|program|stream ...}
 shift
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko wanted
+. "$(dirname "$0")/../../tools/wine_env.sh"   # no Mono, Gecko or menu builder
 . "$(dirname "$0")/../../tools/find_window.sh"
 
 failures=0
@@ -27,10 +32,11 @@ unpack() {   # unpack ZIP DIR: the zip's files into DIR
 
 case "$mode" in
 prefix-setup)
-    export WINEPREFIX=${1:?prefix}
+    export WINEPREFIX=${1:?prefix} HOME=${2:?home}
+    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
     wineserver -k 2>/dev/null
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$(dirname "$WINEPREFIX")"
+    rm -rf "$WINEPREFIX" "$HOME"
+    mkdir -p "$(dirname "$WINEPREFIX")" "$HOME"
     started=$(date +%s)
     DISPLAY= wineboot -i >"$WINEPREFIX.log" 2>&1
     wineserver -w
@@ -44,6 +50,27 @@ prefix-cleanup)
     wineserver -k 2>/dev/null
     rm -rf "$WINEPREFIX" "$WINEPREFIX.log"
     exit 0
+    ;;
+home-check)
+    # Where a desktop looks for menu entries, icons, file types, autostarted
+    # programs and desktop icons: Wine's menu builder writes there.
+    home=${1:?home}
+    case_name="home left alone"
+    [ -d "$home" ] || { fail "no $home: prefix-setup makes it, empty"; finish; }
+    left=""
+    for place in .local/share/applications .local/share/icons .local/share/desktop-directories \
+                 .local/share/mime .config/menus .config/autostart Desktop; do
+        [ -e "$home/$place" ] || [ -L "$home/$place" ] || continue
+        files=$(find "$home/$place" ! -type d)
+        left+=" ~/$place ($(grep -c . <<<"$files") files${files:+, such as ${files%%$'\n'*}})"
+    done
+    if [ -n "$left" ]; then
+        fail "Wine wrote into the home the tests gave it, $home:$left"
+    else
+        pass "nothing in ~/.local/share/{applications,icons,desktop-directories,mime}, ~/.config/{menus,autostart} or ~/Desktop"
+        rm -rf "$home"
+    fi
+    finish
     ;;
 esac
 
