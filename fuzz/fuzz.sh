@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the program's two parsers of untrusted bytes with libFuzzer, each for
 # SECONDS seconds (default 60), one process at a time: the BMP reader's
-# in-memory core, then the EXIF orientation parser of --picture's JPEGs. Each
+# in-memory core, then the EXIF orientation parser of --picture's JPEGs (with
+# the header size reader, which walks the same markers). Each
 # starts from a scratch copy of its seed corpus (fuzz/corpus, fuzz/exif-corpus)
 # so the committed seeds stay as they are. Crashing inputs are kept in the
 # findings directory; the exit status is non-zero when one was found. Needs
@@ -54,5 +55,6 @@ failed=0
 # -max_len 4096 lets a 1-bit row reach the 16384-pixel limit.
 fuzz bmp "$here/corpus" 4096 "$here/bmp_fuzz.cpp" "$root/texture/bmp_reader.cpp" || failed=1
 # An EXIF segment is at most 64 KiB; the heads that lead to one are short.
-fuzz exif "$here/exif-corpus" 1024 "$here/exif_fuzz.cpp" "$root/texture/exif_orientation.cpp" || failed=1
+fuzz exif "$here/exif-corpus" 1024 "$here/exif_fuzz.cpp" "$root/texture/exif_orientation.cpp" \
+    "$root/texture/picture_header.cpp" || failed=1
 exit $failed

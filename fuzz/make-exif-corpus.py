@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the EXIF fuzzer's seed corpus into fuzz/exif-corpus/: JPEG heads
 with an orientation in each byte order, with the EXIF segment after JFIF and
-XMP, and one file for each kind of malformed segment. Names say what each is."""
+XMP, and one file for each kind of malformed segment; and the heads of a PNG,
+a GIF and a V5 BMP for the header size reader. Names say what each is."""
 import os
 import shutil
 import struct
@@ -52,6 +53,10 @@ def main():
         "bad-type-long.jpg": jpeg(app1(tiff("<", type_=4))),
         "bad-value-9.jpg": jpeg(app1(tiff(">", 9))),
         "bad-magic.jpg": jpeg(app1(tiff("<", magic=43))),
+        "frame-header.jpg": SOI + JFIF + b"\xff\xc0" + struct.pack(">HBHHB", 11, 8, 16385, 16, 1) + b"\x01\x11\x00",
+        "png-head-20000.png": b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR" + struct.pack(">IIBBBBB", 20000, 16, 8, 2, 0, 0, 0),
+        "gif-head.gif": b"GIF89a" + struct.pack("<HH", 320, 200) + b"\x00\x00\x00",
+        "bmp-v5-head.bmp": b"BM" + struct.pack("<IHHI", 138, 0, 0, 138) + struct.pack("<Iii", 124, 5, -3),
     }
     for name, data in seeds.items():
         with open(os.path.join(CORPUS, name), "wb") as out:

@@ -13,6 +13,7 @@
 #include "box_scaler.h"
 #include "exif_orientation.h"
 #include "picture_decoder.h"
+#include "picture_header.h"
 #include "upright.h"
 
 namespace {
@@ -79,12 +80,19 @@ RgbImage* loadPictureFile(const char* fileName)
         return nullptr;
     }
     int orientation = std::strcmp(kind, "JPEG") == 0 ? jpegExifOrientation(bytes, size) : uprightOrientation;
+    // Larger than the decoder takes: said in those words, which the
+    // decoder's own ("Image not of any known type, or corrupt") are not.
+    PictureSize header;
+    bool tooLarge = headerSize(bytes, size, &header) && (header.width > bmpMaxSide || header.height > bmpMaxSide);
     DecodedPicture picture;
     const char* decoderReason;
-    bool decoded = decodePicture(bytes, size, &picture, &decoderReason);
+    bool decoded = !tooLarge && decodePicture(bytes, size, &picture, &decoderReason);
     free(bytes);
     if (!decoded) {
-        if (std::strcmp(kind, "picture") != 0)   // one of its kinds, damaged: say so
+        if (tooLarge)
+            std::fprintf(stderr, "%s: %s is a %s of %d x %d pixels; the decoder takes at most %d a side.\n",
+                         programName, fileName, kind, header.width, header.height, bmpMaxSide);
+        else if (std::strcmp(kind, "picture") != 0)   // one of its kinds, damaged: say so
             std::fprintf(stderr, "%s: %s looks like a %s, but it cannot be decoded either (%s).\n", programName,
                          fileName, kind, decoderReason);
         reportPictureFailure(readerError, fileName, nullptr);

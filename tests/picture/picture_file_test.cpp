@@ -242,6 +242,34 @@ TEST_F(PictureFile, FilesNothingReadsGetTheReadersMessage)
         EXPECT_EQ(loaded.stderrText, c.expected);
         freeRgbImage(loaded.image);
     }
+    // Larger than the decoder takes: the size in its header says so.
+    Bytes widePng = png;
+    widePng[16] = 0x00; widePng[17] = 0x00; widePng[18] = 0x4E; widePng[19] = 0x20;   // IHDR width 20000
+    Bytes tallJpeg = sidewaysJpeg(16, 16, false);
+    for (size_t at = 2; at + 9 < tallJpeg.size(); at += 2 + (tallJpeg[at + 2] << 8 | tallJpeg[at + 3]))
+        if (tallJpeg[at + 1] == 0xC0) {   // the frame header: height 16385
+            tallJpeg[at + 5] = 0x40;
+            tallJpeg[at + 6] = 0x01;
+            break;
+        }
+    std::string wide = path("wide.png"), tall = path("tall.jpg");
+    writeFile(wide, widePng);
+    writeFile(tall, tallJpeg);
+    struct Large {
+        std::string file, expected;
+    } large[] = {
+        {wide, "dancing-plon: " + wide + " is a PNG of 20000 x 16 pixels; the decoder takes at most 16384 a side.\n"
+                                         "Error: Image file conversion error.\n"},
+        {tall, "dancing-plon: " + tall + " is a JPEG of 16 x 16385 pixels; the decoder takes at most 16384 a side.\n"
+                                         "Error: Image file conversion error.\n"},
+    };
+    for (const Large& c : large) {
+        SCOPED_TRACE(c.file);
+        Loaded loaded = load(c.file);
+        EXPECT_EQ(loaded.image, nullptr);
+        EXPECT_EQ(loaded.stderrText, c.expected);
+        freeRgbImage(loaded.image);
+    }
     // Missing: the reader's open failure with the system's reason, as loadBmpImage says it.
     Loaded loaded = load(missing);
     EXPECT_EQ(loaded.image, nullptr);
