@@ -64,9 +64,10 @@ else
         failed+=("build-web (tests: $(failed_tests build-web))")
 fi
 
-# Hook: fuzzing the picture reader for a bounded time, where clang is here.
+# Hook: fuzzing the picture reader and the EXIF parser for a bounded time
+# each, where clang is here.
 if [ -x fuzz/fuzz.sh ] && command -v clang++ >/dev/null; then
-    echo "=== fuzz: 60 s"
+    echo "=== fuzz: 60 s each"
     fuzz/fuzz.sh 60 || failed+=("fuzz")
 fi
 

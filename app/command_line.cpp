@@ -14,6 +14,7 @@
 
 int frameRate = 60;
 const char* pictureFile = "CornerPlon.bmp";
+bool pictureGiven = false;
 void (*commandLineFailureBox)(const char* text) = nullptr;
 
 namespace {
@@ -54,9 +55,12 @@ const char* const helpBeforeGlutOptions =
     "      --frame-rate N  draw at most N frames a second, 1 to 1000, or 0 for\n"
     "                      as many as the machine can; 60 unless given. The\n"
     "                      figure moves one step a frame: this is its speed\n"
-    "      --picture FILE  dress the figure in the BMP picture FILE instead of\n"
-    "                      CornerPlon.bmp; CornerPlon-template.bmp, beside it,\n"
-    "                      shows where each part of the body takes its colours\n"
+    "      --picture FILE  dress the figure in the picture FILE instead of\n"
+    "                      CornerPlon.bmp: a BMP, PNG or JPEG (or a GIF's first\n"
+    "                      frame), turned upright as a photo's EXIF orientation\n"
+    "                      says, scaled down to 2048 pixels on its longest side;\n"
+    "                      CornerPlon-template.bmp, beside it, shows where each\n"
+    "                      part of the body takes its colours\n"
     "\n"
     "GLUT's own options, passed on to GLUT:\n";
 
@@ -162,12 +166,14 @@ void readCommandLine(int argc, char** argv)
             if (++i == argc || argv[i][0] == '\0')
                 refuse("missing file after", argument);
             pictureFile = argv[i];
+            pictureGiven = true;
             continue;
         }
         if (std::strncmp(argument, "--picture=", 10) == 0) {
             if (argument[10] == '\0')
                 refuse("missing file after", "--picture");
             pictureFile = argument + 10;
+            pictureGiven = true;
             continue;
         }
         if (const GlutOption* option = findGlutOption(argument)) {

@@ -8,6 +8,7 @@ extern int frameRate;
 // The picture that colours the figure: --picture FILE, else CornerPlon.bmp in
 // the working directory.
 extern const char* pictureFile;
+extern bool pictureGiven;   // --picture was given
 
 // --help and --version answer on standard output and end the process with 0;
 // an argument that is neither one of them nor a GLUT option ends it with 64

@@ -5,12 +5,16 @@
 #include "command_line.h"
 #include "desktop.h"
 #include "frame_pacing.h"
+#include "picture_file.h"
+#include "texture.h"
 #include "window.h"
 
 int main(int argc, char** argv)
 {
     prepareDesktopStart();
     readCommandLine(argc, argv);   // --help, --version and mistakes end here, before any window
+    if (pictureGiven)
+        readTexturePicture = loadPictureFile;   // a JPEG or PNG too; CornerPlon.bmp is the BMP reader's alone
     glutInit(&argc, argv);
     prepareDesktopWindow();
     openWindow();

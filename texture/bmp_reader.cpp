@@ -1,5 +1,5 @@
-// The BMP reader: loadBmpImage slurps the file (regular files only, size
-// capped), decodeBmp checks every header field against the bytes actually
+// The BMP reader: loadBmpImage slurps the file (readPictureFile: regular
+// files only, size capped), decodeBmp checks every header field against the bytes actually
 // present before it allocates, then converts the rows to packed RGB.
 #include "bmp_reader.h"
 
@@ -279,9 +279,25 @@ bool convertRow(const Layout& layout, const unsigned char* in, unsigned char* ou
     return true;
 }
 
+// How the picture file is opened differs by system; everything after the
+// open is the same.
+int openPicture(const char* fileName)
+{
+#ifdef _WIN32
+    // Binary, or the C runtime would turn CR LF in the pixels into LF.
+    return open(fileName, O_RDONLY | O_BINARY);
+#else
+    // Non-blocking, so that a pipe with no writer cannot stall the open; it is
+    // refused below as not a regular file.
+    return open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
+}
+
+}  // namespace
+
 // Writes "Error: <message>" and, when there is one, the reason on a second
 // line; the program's failure box, if it has one, shows the same text.
-void reportFailure(const char* message, const char* fileName, const char* reason)
+void reportPictureFailure(const char* message, const char* fileName, const char* reason)
 {
     std::string text;
     if (message == bmpOpenFailedMessage) {
@@ -302,22 +318,6 @@ void reportFailure(const char* message, const char* fileName, const char* reason
         bmpFailureBox(text.c_str());
     }
 }
-
-// How the picture file is opened differs by system; everything after the
-// open is the same.
-int openPicture(const char* fileName)
-{
-#ifdef _WIN32
-    // Binary, or the C runtime would turn CR LF in the pixels into LF.
-    return open(fileName, O_RDONLY | O_BINARY);
-#else
-    // Non-blocking, so that a pipe with no writer cannot stall the open; it is
-    // refused below as not a regular file.
-    return open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-#endif
-}
-
-}  // namespace
 
 RgbImage* decodeBmp(const unsigned char* bytes, size_t size, const char** error)
 {
@@ -349,15 +349,15 @@ RgbImage* decodeBmp(const unsigned char* bytes, size_t size, const char** error)
     return image;
 }
 
-RgbImage* loadBmpImage(const char* fileName)
+unsigned char* readPictureFile(const char* fileName, size_t* size)
 {
     if (fileName == nullptr) {
-        reportFailure(bmpOpenFailedMessage, "(no name)", nullptr);
+        reportPictureFailure(bmpOpenFailedMessage, "(no name)", nullptr);
         return nullptr;
     }
     int fd = openPicture(fileName);
     if (fd < 0) {
-        reportFailure(bmpOpenFailedMessage, fileName, strerror(errno));
+        reportPictureFailure(bmpOpenFailedMessage, fileName, strerror(errno));
         return nullptr;
     }
     // Only regular files: a directory cannot be read, and a device or pipe
@@ -372,7 +372,7 @@ RgbImage* loadBmpImage(const char* fileName)
         notReadable = "Not a regular file";
     if (notReadable != nullptr) {
         close(fd);
-        reportFailure(bmpOpenFailedMessage, fileName, notReadable);
+        reportPictureFailure(bmpOpenFailedMessage, fileName, notReadable);
         return nullptr;
     }
     if ((uint64_t)info.st_size > bmpMaxFileBytes) {
@@ -380,26 +380,26 @@ RgbImage* loadBmpImage(const char* fileName)
         char reason[128];
         snprintf(reason, sizeof reason, "The file is %llu bytes; no picture this reader accepts needs more than %llu.",
                  (unsigned long long)info.st_size, (unsigned long long)bmpMaxFileBytes);
-        reportFailure(bmpOutOfMemoryMessage, fileName, reason);
+        reportPictureFailure(bmpOutOfMemoryMessage, fileName, reason);
         return nullptr;
     }
-    size_t size = (size_t)info.st_size;
-    unsigned char* bytes = (unsigned char*)malloc(size > 0 ? size : 1);
+    size_t fileSize = (size_t)info.st_size;
+    unsigned char* bytes = (unsigned char*)malloc(fileSize > 0 ? fileSize : 1);
     if (bytes == nullptr) {
         close(fd);
-        reportFailure(bmpOutOfMemoryMessage, fileName, nullptr);
+        reportPictureFailure(bmpOutOfMemoryMessage, fileName, nullptr);
         return nullptr;
     }
     size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(fd, bytes + got, size - got);
+    while (got < fileSize) {
+        ssize_t n = read(fd, bytes + got, fileSize - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             int reason = errno;
             close(fd);
             free(bytes);
-            reportFailure(bmpOpenFailedMessage, fileName, strerror(reason));
+            reportPictureFailure(bmpOpenFailedMessage, fileName, strerror(reason));
             return nullptr;
         }
         if (n == 0)
@@ -407,12 +407,21 @@ RgbImage* loadBmpImage(const char* fileName)
         got += (size_t)n;
     }
     close(fd);
+    *size = got;
+    return bytes;
+}
 
+RgbImage* loadBmpImage(const char* fileName)
+{
+    size_t size;
+    unsigned char* bytes = readPictureFile(fileName, &size);
+    if (bytes == nullptr)
+        return nullptr;
     const char* error;
-    RgbImage* image = decodeBmp(bytes, got, &error);
+    RgbImage* image = decodeBmp(bytes, size, &error);
     free(bytes);
     if (image == nullptr)
-        reportFailure(error, fileName, nullptr);
+        reportPictureFailure(error, fileName, nullptr);
     return image;
 }
 

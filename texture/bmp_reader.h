@@ -39,6 +39,17 @@ extern void (*bmpFailureBox)(const char* text);
 // same in bmpFailureBox if there is one, and returns nullptr.
 RgbImage* loadBmpImage(const char* fileName);
 
+// loadBmpImage in two halves, for a caller that tries another decoder on a
+// file the reader refuses. readPictureFile reads the whole file into a block
+// from malloc (the caller frees it) and stores its length in *size; it
+// refuses what loadBmpImage refuses before decoding (a file it cannot open, a
+// directory, a device, a file over bmpMaxFileBytes), reporting it the same
+// way, and returns nullptr. reportPictureFailure reports one of the messages
+// above for fileName as loadBmpImage does (reason, if not nullptr, on a
+// second line).
+unsigned char* readPictureFile(const char* fileName, size_t* size);
+void reportPictureFailure(const char* message, const char* fileName, const char* reason);
+
 // The in-memory core: decodes size bytes of a BMP file (with or without the
 // 14-byte file header). Returns nullptr and stores one of the messages above
 // in *error on failure; never reads outside bytes[0, size).

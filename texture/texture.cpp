@@ -7,6 +7,7 @@
 #include "bmp_reader.h"
 
 GLuint textures[1];
+RgbImage* (*readTexturePicture)(const char* fileName) = loadBmpImage;
 
 namespace {
 
@@ -32,7 +33,7 @@ void loadTexture(GLuint* ids, const char* fileName, int index)
 {
     if (fileName == nullptr)
         return;
-    RgbImage* image = loadBmpImage(fileName);
+    RgbImage* image = readTexturePicture(fileName);
     if (image == nullptr)
         std::exit(textureLoadFailedStatus);   // the reader has said why
     makeTexture(ids, index, image);

@@ -11,7 +11,12 @@ extern GLuint textures[1];   // element 0: the skin texture, bound for the whole
 // (Escape ends it with 1, so a caller can tell a quit from a failed start).
 const int textureLoadFailedStatus = 2;
 
-// Creates a mipmapped texture from the BMP file and stores its name in
+// How loadTexture reads its file: the BMP reader (loadBmpImage), unless the
+// desktop program hands it one that takes more kinds of picture (--picture).
+// Either returns nullptr after telling the user why.
+extern RgbImage* (*readTexturePicture)(const char* fileName);
+
+// Creates a mipmapped texture from the picture file and stores its name in
 // ids[index]; ends the process after the reader's message if it cannot.
 void loadTexture(GLuint* ids, const char* fileName, int index);
 

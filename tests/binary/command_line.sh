@@ -16,7 +16,9 @@ trap 'rm -rf "$work"' EXIT
 # arguments (split on spaces) | status | stream | a line it must hold, whole
 cases="
 --help           | 0  | stdout | Usage: dancing-plon [--frame-rate N] [--picture FILE] [GLUT option]...
---help           | 0  | stdout |       --picture FILE  dress the figure in the BMP picture FILE instead of
+--help           | 0  | stdout |       --picture FILE  dress the figure in the picture FILE instead of
+--help           | 0  | stdout |                       CornerPlon.bmp: a BMP, PNG or JPEG (or a GIF's first
+--help           | 0  | stdout |                       says, scaled down to 2048 pixels on its longest side;
 -h               | 0  | stdout |   64  the command line was not understood
 --version        | 0  | stdout | dancing-plon $version
 -sync --version  | 0  | stdout | dancing-plon $version

@@ -9,13 +9,15 @@
 #       the exploit mitigations (ASLR, DEP, no writable code, the stack protector)
 #   windows_test.sh program ZIP LINUX_PROGRAM FIXTURE   (under tools/with-xvfb) window,
 #       picture, keys, exit statuses and the "Error" box
+#   windows_test.sh picture-jpeg ZIP LINUX_PROGRAM   (under tools/with-xvfb) --picture of a
+#       sideways 12 MP JPEG photo: decoded, scaled and turned upright as on Linux
 #   windows_test.sh stream STREAM_TESTS_EXE   the exact-stream tests under Wine
 # Wine's prefix comes from WINEPREFIX (prefix-setup makes it; the others share
 # it), and the tests give Wine a home of their own (HOME, XDG_CONFIG_HOME and
 # XDG_DATA_HOME): whatever Wine writes outside its prefix lands there, where
 # home-check finds it, and never in the desktop of whoever runs the tests.
 set -u
-mode=${1:?usage: $0 prefix-setup|prefix-cleanup|headers|program|stream ...}
+mode=${1:?usage: $0 prefix-setup|prefix-cleanup|headers|program|picture-jpeg|stream ...}
 shift
 . "$(dirname "$0")/../../tools/wine_env.sh"   # no Mono, Gecko or menu builder
 . "$(dirname "$0")/../../tools/find_window.sh"
@@ -300,6 +302,62 @@ check_program() {
     done
 }
 
+# --picture with a JPEG: a 12 MP photo of the zip's own skin, stored sideways
+# with EXIF orientation 6, as a phone stores a portrait photo. The Windows
+# program wears it as the Linux program does, and says so on stderr.
+check_picture_jpeg() {
+    local zip=$1 linux_program=$2 photo
+    unpack "$zip" "$work/zip"
+    photo=$work/zip/photo.jpg   # beside the .exe: a relative name needs no Windows path
+    case_name="making the photo"
+    if ! /usr/bin/convert "$work/zip/CornerPlon.bmp" -filter point -resize '3024x4032!' -rotate -90 -quality 92 \
+            "$work/sideways.jpg" 2>"$work/convert.err"; then
+        fail "ImageMagick: $(cat "$work/convert.err")"
+        return
+    fi
+    # The APP1 segment after SOI: "Exif", a big-endian TIFF block whose IFD0
+    # holds one entry, orientation (0x0112, SHORT, 1) = 6.
+    { head -c 2 "$work/sideways.jpg"
+      printf '\xff\xe1\x00\x22Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0'
+      tail -c +3 "$work/sideways.jpg"; } >"$photo"
+
+    case_name="--picture photo.jpg"
+    (cd "$work/zip" && exec wine ./dancing-plon.exe --picture photo.jpg) >"$work/out" 2>"$work/err" &
+    pid=$!
+    wid=$(find_window 60 --name "$title_pattern")
+    if [ -z "$wid" ]; then
+        fail "no window within 60 s; stderr: $(cat "$work/err")"
+        kill "$pid" 2>/dev/null
+        return
+    fi
+    shot_settled "$wid" windows-photo
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    local said="decoded as a JPEG, 4032 x 3024, turned a quarter clockwise as its EXIF orientation (6) says, scaled to 1536 x 2048."
+    if tr -d '\r' <"$work/err" | grep -qxF "dancing-plon: photo.jpg is not a BMP the reader takes (Image file conversion error.); $said"; then
+        pass "stderr: ... $said"
+    else
+        fail "stderr lacks \"$said\": $(cat "$work/err")"
+    fi
+
+    (cd "$(dirname "$linux_program")" && exec "$linux_program" --picture "$photo") 2>/dev/null &
+    local linux_pid=$! linux_wid
+    linux_wid=$(find_window 20 --pid "$linux_pid" --name "$title_pattern")
+    if [ -z "$linux_wid" ]; then
+        fail "the Linux program's window did not appear"
+    else
+        shot_settled "$linux_wid" linux-photo
+        local differ
+        differ=$(differing windows-photo linux-photo)
+        if [ -n "$differ" ] && [ "${differ%.*}" -le 992 ]; then   # 0.5 % of 620 x 320
+            pass "worn as the Linux program wears it: $differ of 198400 pixels differ (at most 0.5 %)"
+        else
+            cp "$work/windows-photo.png" "$work/linux-photo.png" "${PLON_WINDOWS_SHOTS:-/tmp}/" 2>/dev/null
+            fail "$differ of 198400 pixels differ from the Linux program's picture (both in ${PLON_WINDOWS_SHOTS:-/tmp})"
+        fi
+    fi
+    kill "$linux_pid" 2>/dev/null; wait "$linux_pid" 2>/dev/null
+}
+
 case "$mode" in
 headers)
     check_headers "${1:?zip}" "${2:?objdump}"
@@ -308,6 +366,10 @@ program)
     [ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set: run me under tools/with-xvfb" >&2; exit 1; }
     . "$(dirname "$0")/../tools/error_box.sh"
     check_program "${1:?zip}" "${2:?linux program}" "${3:?fixture}"
+    ;;
+picture-jpeg)
+    [ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set: run me under tools/with-xvfb" >&2; exit 1; }
+    check_picture_jpeg "${1:?zip}" "${2:?linux program}"
     ;;
 stream)
     case_name="exact streams under Wine"
