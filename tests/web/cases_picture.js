@@ -235,13 +235,18 @@ cases.everyday_pictures_are_worn = async (ctx) => {
     const pagePhoto = outFile("photo-again");
     await page.shootCanvas(pagePhoto);
 
-    ctx.step("the desktop program wears the photo as the page does");
-    const desktop = outFile("desktop-photo");
-    ctx.desktopShot(desktop, [], { picture: photo.file });
-    const same = comparePictures(driver.rgbPixels(pagePhoto), driver.rgbPixels(desktop));
-    console.log(`the photo: page and desktop differ in ${(100 * same.share).toFixed(3)} % of pixels ${ctx.boxText(same.box)}`);
-    check(same.share <= photoMaxDifferingShare, `the photo: page and desktop --picture differ in ` +
-          `${(100 * same.share).toFixed(3)} % of pixels ${ctx.boxText(same.box)}; see ${pagePhoto} and ${desktop}`);
+    // The photo, and the portrait stored sideways (turned by the page's
+    // browser and by the desktop's own EXIF reader).
+    const sideways = pictures.find((p) => p.orientation !== undefined);
+    for (const [picture, pageShot] of [[photo, pagePhoto], [sideways, outFile("portrait-sideways-jpg")]]) {
+        ctx.step(`the desktop program wears ${picture.name} as the page does`);
+        const desktop = outFile(`desktop-${picture.name.replace(/\W/g, "-")}`);
+        ctx.desktopShot(desktop, [], { picture: picture.file });
+        const same = comparePictures(driver.rgbPixels(pageShot), driver.rgbPixels(desktop));
+        console.log(`${picture.name}: page and desktop differ in ${(100 * same.share).toFixed(3)} % of pixels ${ctx.boxText(same.box)}`);
+        check(same.share <= photoMaxDifferingShare, `${picture.name}: page and desktop --picture differ in ` +
+              `${(100 * same.share).toFixed(3)} % of pixels ${ctx.boxText(same.box)}; see ${pageShot} and ${desktop}`);
+    }
     console.log(`${ctx.engine}: from choosing to the first frame that shows it: ${times.join(", ")}`);
     await ctx.nothingWentWrong(page);
 };
