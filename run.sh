@@ -78,14 +78,15 @@ run_web() {
     fi
 
     # No display: Chromium without a window loads the page for a few seconds
-    # (software WebGL) and saves what it shows.
-    local shot=$repo/build-web/shot.png log=$repo/build-web/chromium.log profile seconds=3 sandbox=()
-    [ "$(id -u)" = 0 ] && sandbox=(--no-sandbox)   # Chromium's sandbox refuses to run as root
+    # (software WebGL; the flags of tools/chromium_flags.js, as the tests') and
+    # saves what it shows.
+    local shot=$repo/build-web/shot.png log=$repo/build-web/chromium.log profile seconds=3 flags=()
+    mapfile -t flags < <(node "$repo/tools/chromium_flags.js")
+    [ ${#flags[@]} -gt 0 ] || { echo "run.sh: tools/chromium_flags.js gave no Chromium flags" >&2; exit 1; }
     profile=$(mktemp -d "${TMPDIR:-/tmp}/plon-chromium.XXXXXX")
     rm -f "$shot"
-    timeout 60 chromium --headless=new --use-angle=swiftshader --enable-unsafe-swiftshader \
-        "${sandbox[@]}" --no-first-run --disable-background-networking --disable-component-update \
-        --disable-sync --user-data-dir="$profile" --hide-scrollbars --window-size=660,600 \
+    timeout 60 chromium --headless=new "${flags[@]}" \
+        --user-data-dir="$profile" --hide-scrollbars --window-size=660,600 \
         --timeout=$((seconds * 1000)) --screenshot="$shot" "file://$page" >"$log" 2>&1 || true
     rm -rf "$profile"
     [ -f "$shot" ] || { echo "run.sh: Chromium saved no screenshot; its output is in $log" >&2; exit 1; }

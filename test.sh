@@ -8,7 +8,7 @@
 # start their own virtual X server. Exits non-zero if anything fails.
 #   ./test.sh        (PLON_JOBS sets the build's parallel jobs)
 set -uo pipefail
-cd "$(dirname "$0")"
+cd "$(dirname "$0")" || exit 1
 
 tools/install-packages test || exit 1
 

@@ -74,8 +74,7 @@ cpuTicks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; }
 
 waitForFirstFrame() {
-    local i
-    for i in $(seq 300); do
+    for _ in $(seq 300); do
         [ -n "$(count first_frame_ns)" ] && return 0
         kill -0 "$pid" 2>/dev/null || fail "$1 ended before its first frame: $(cat "$work/stderr.$1")"
         sleep 0.1

@@ -7,10 +7,11 @@ const {spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
+const {chromiumFlags} = require(path.join(__dirname, '..', 'tools', 'chromium_flags'));
+
 const chromium = process.env.PLON_CHROMIUM || '/usr/bin/chromium';
-const chromeFlags = ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                     '--no-first-run'];
+// Lighthouse's Chromium runs without its sandbox as any user, not only as root.
+const chromeFlags = ['--headless=new', '--no-sandbox', ...chromiumFlags.filter(f => f !== '--no-sandbox')];
 const [outDir, ...pages] = process.argv.slice(2);
 if (!outDir || pages.length === 0 || pages.some(p => !p.includes('='))) {
     console.error('usage: lighthouse.js OUT_DIR NAME=URL...');

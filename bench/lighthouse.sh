@@ -71,5 +71,6 @@ fi
 single_page_site "$here/minimal-webgl2.html" "$work/minimal"
 serve "$work/minimal" minimal
 
+# shellcheck disable=SC2154   # url_page and url_minimal: set by serve through printf -v
 echo "Lighthouse on $target ($url_page) and bench/minimal-webgl2.html ($url_minimal)" >&2
 NODE_PATH=$tools/node_modules node "$here/lighthouse.js" "$out" "page=$url_page" "minimal=$url_minimal"

@@ -69,13 +69,13 @@ fi
 
 # desktopOnce FILE: "ms peak-MB" of one start, or "refused".
 desktopOnce() {
-    local counts=$work/counts pid t0 first="" i peak
+    local counts=$work/counts pid t0 first="" peak
     rm -f "$counts"
     t0=$(date +%s%N)
     (cd "$build/bin" && LD_PRELOAD=$lib PLON_FRAME_COUNTER_FILE=$counts PLON_FRAME_COUNTER_T0_NS=$t0 \
         exec "$program" --picture "$1") 2>"$work/stderr" &
     pid=$!
-    for i in $(seq 600); do
+    for _ in $(seq 600); do
         first=$(awk '$1 == "first_frame_ns" { print $2 }' "$counts" 2>/dev/null)
         [ -n "$first" ] && break
         kill -0 "$pid" 2>/dev/null || break
@@ -102,13 +102,13 @@ for file in "${files[@]}"; do
     fi
 done
 
-declare -A web
+declare -A inBrowser   # by engine/picture: "page-ms own-ms ratio heap in-use"
 for engine in "${engines[@]}"; do
     run=(node "$here/picture_sizes.js" "$engine" "file://$web/dancing-plon.html" "$rounds" "${files[@]}")
     [ "$engine" = chromium ] || run=("$repo/tools/with-xvfb" -s 1280x1024x24 "${run[@]}")
     NODE_PATH=$tools/node_modules "${run[@]}" >"$work/$engine" || fail "$engine: see above"
     while read -r name pageMs ownMs ratio heap inUse; do
-        web[$engine/$name]="$pageMs $ownMs $ratio $heap $inUse"
+        inBrowser[$engine/$name]="$pageMs $ownMs $ratio $heap $inUse"
     done <"$work/$engine"
 done
 
@@ -119,7 +119,7 @@ for file in "${files[@]}"; do
     name=$(basename "$file")
     printf "%-24s %8.1f  %-16s" "$name" "$(awk -v b="$(stat -c %s "$file")" 'BEGIN { print b / 1048576 }')" "${desktop[$file]}"
     for engine in "${engines[@]}"; do
-        read -r pageMs ownMs ratio heap inUse <<<"${web[$engine/$name]:-- - - - -}"
+        read -r pageMs ownMs ratio heap inUse <<<"${inBrowser[$engine/$name]:-- - - - -}"
         printf "  %-34s" "$pageMs/$ownMs, $ratio, $heap ($inUse in use)"
     done
     echo

@@ -1,3 +1,4 @@
+# shellcheck shell=bash   # sourced by bash scripts: no shebang of its own
 # Sourced by tools/install-packages (and its test): what dpkg says about the
 # packages installed here. A package's plain name matches it for every
 # architecture it is installed for, and a machine that cross-builds has some
@@ -22,7 +23,8 @@ installed() {
 # source:Package) of PACKAGE as installed for this machine's architecture.
 # Fails, saying why on stderr, unless dpkg gives exactly one answer.
 installed_field() {
-    local package="$1:$(native_architecture)" field=$2 answers count
+    local package field=$2 answers count
+    package="$1:$(native_architecture)"
     answers=$(dpkg-query -W -f="\${$field}\n" "$package" 2>/dev/null)
     count=$(grep -c . <<<"$answers")
     if [ "$count" != 1 ]; then

@@ -1,3 +1,4 @@
+# shellcheck shell=bash   # sourced by bash scripts: no shebang of its own
 # Sourced by the scripts that wait for one of the program's windows on an X
 # display (run.sh and the tests).
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash   # sourced by bash scripts: no shebang of its own
 # The environment of every Wine run of ours (run.sh --windows, the Windows
 # and installer tests), sourced:   . tools/wine_env.sh
 # Wine's own messages off, and Wine kept to its prefix: no Mono or Gecko to

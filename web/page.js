@@ -128,7 +128,7 @@
       name = "Escape";
     else
       name = arrowNames[code] || null;
-    return name !== null && programKeys.hasOwnProperty(name) ? name : null;
+    return name !== null && Object.prototype.hasOwnProperty.call(programKeys, name) ? name : null;
   }
 
   // The page gives the program its own keys and leaves every other to the browser.

@@ -251,6 +251,7 @@ function plonRunProgram(canvas, report, madeContext, wasm) {
 // program itself. From the page's own file the program's text comes in a
 // message of its own, after the canvas (a worker started from the site's
 // program file has the program already).
+/* exported plonWorkerMain -- the worker's start, called from the worker's script */
 function plonWorkerMain() {
   "use strict";
   var report = function (message) { self.postMessage(message); };

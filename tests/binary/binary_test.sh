@@ -47,8 +47,7 @@ key() { xdotool key --window "$wid" "$@" 2>/dev/null; }
 wait_for_change() { wait_for_shot "$1" "$2" differ; }
 wait_for_same() { wait_for_shot "$1" "$2" same; }
 wait_for_shot() {
-    local tries
-    for tries in $(seq $((50 * slower))); do
+    for _ in $(seq $((50 * slower))); do
         sleep 0.1
         shot "$2"
         if same_shots "$1" "$2"; then [ "$3" = same ] && return 0; else [ "$3" = differ ] && return 0; fi

@@ -86,7 +86,7 @@ done
 # machine loaded by other work may not draw that many for a while: up to
 # three tries.
 unlimited=""
-for try in 1 2 3; do
+for _ in 1 2 3; do
     measure --frame-rate 0
     unlimited="$unlimited $most"
     [ "$most" -gt 62 ] && break

@@ -1,3 +1,4 @@
+# shellcheck shell=bash   # sourced by bash scripts: no shebang of its own
 # Sourced by the tests that shoot the built program's window (here and
 # tests/web/desktop-shot.sh). drawn FILE: the shot holds more than one colour.
 # wait_for_start_picture needs $work and $wid; $slower (default 1) multiplies
@@ -8,13 +9,14 @@
 # flat colour, which also stands still; on a loaded machine, under the
 # sanitizers, that first frame can be a second or more after the window maps.
 # Fails after 20 s (times $slower), so a slow machine only waits longer.
+# shellcheck disable=SC2154   # wid and work: the sourcing test's
 window_shot() { xwd -silent -id "$wid" >"$work/$1.xwd" 2>/dev/null; }   # empty until the window is mapped
 drawn() { [ -s "$1" ] && [ "$(convert "xwd:$1" -format '%k' info: 2>/dev/null || echo 0)" -gt 1 ]; }
 wait_for_start_picture() {
-    local tries alike=0 pause
+    local alike=0 pause
     pause=$(awk "BEGIN { print 0.2 * ${slower:-1} }")
     window_shot "$1.before"
-    for tries in $(seq 100); do
+    for _ in $(seq 100); do
         sleep "$pause"
         window_shot "$1"
         if drawn "$work/$1.xwd" && cmp -s "$work/$1.before.xwd" "$work/$1.xwd"; then

@@ -162,7 +162,7 @@ startAndEscape "--picture= relative too"        "$away" "$launcher" --picture=./
 # GLUT's own failures (no X server; a bad -display, which also shows the
 # arguments arrive) and the program's (an option it does not know; no picture).
 # case                            status  stderr line                                          program    launcher    args
-DISPLAY= failsLikeProgram "no X server"  - "freeglut ($program): failed to open display ''"       "$program" "$launcher"
+DISPLAY='' failsLikeProgram "no X server"  - "freeglut ($program): failed to open display ''"       "$program" "$launcher"
 failsLikeProgram "bad -display" -         "freeglut ($program): failed to open display ':bogus'" "$program" "$launcher" -display :bogus
 failsLikeProgram "unknown option" "$usageStatus" "dancing-plon: unknown option '--bogus'"    "$program" "$launcher" --bogus
 rm "$stage/usr/share/dancing-plon/CornerPlon.bmp"

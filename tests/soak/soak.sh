@@ -78,10 +78,14 @@ done
 focus() { xdotool windowfocus --sync "$wid" 2>/dev/null; }
 focus
 
-programKeys=(w L R p Up Down Left Right)
-ignoredKeys=(l r P W x space Return Tab BackSpace F1 Home Page_Up ctrl+w shift+Up)
-arrows=(Up Down Left Right)
-sizes=("1 1" "1 320" "620 1" "2 2" "620 320" "1280 1000" "320 620" "1600 1200" "37 5")
+# The lists pick draws from, by name.
+# shellcheck disable=SC2034   # read through pick's nameref, which shellcheck cannot follow
+{
+    programKeys=(w L R p Up Down Left Right)
+    ignoredKeys=(l r P W x space Return Tab BackSpace F1 Home Page_Up ctrl+w shift+Up)
+    arrows=(Up Down Left Right)
+    sizes=("1 1" "1 320" "620 1" "2 2" "620 320" "1280 1000" "320 620" "1600 1200" "37 5")
+}
 keyActions=0 resizes=0 holds=0 maxStall=0
 lastFrames=$(frames) lastProgress=$SECONDS
 
@@ -104,6 +108,7 @@ resize() {
 }
 
 stormAction() {
+    # shellcheck disable=SC2046   # $(randomKeys) is split into words on purpose
     case $((RANDOM % 10)) in
     0 | 1 | 2) # $(randomKeys) is split into words on purpose
         xdotool key --delay $((RANDOM % 20)) $(randomKeys) 2>/dev/null; keyActions=$((keyActions + 1)) ;;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash   # sourced by bash scripts: no shebang of its own
 # Sourced by the tests that make the program fail where it has a display: the
 # failure is shown in a window captioned "Error" that waits for its user.
 # Needs DISPLAY and PLON_CLOSE_WINDOW (the path of plon_close_window).
@@ -53,6 +54,7 @@ run_dismissing() {
     status=$?
     kill "$dismisser" 2>/dev/null
     wait "$dismisser" 2>/dev/null
+    # shellcheck disable=SC2034   # box_shown: the sourcing test's answer
     if [ -e "$error_box_seen" ]; then box_shown=yes; else box_shown=no; fi
     rm -f "$error_box_seen"
     error_box_seen=

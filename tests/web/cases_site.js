@@ -6,7 +6,6 @@
 // come along into full screen; a phone held sideways has them all in view.
 "use strict";
 
-const fs = require("fs");
 const path = require("path");
 const { serveSite } = require("./site_server");
 const { makePictures, givePicture, pictureAnswer } = require("./pictures");

@@ -317,12 +317,12 @@ const cases = {
         await page.evaluate(() => {
             const line = document.getElementById("status");
             window.statusChanges = [];
-            new MutationObserver(() => statusChanges.push({ at: performance.now(), frames: plon.frames,
-                                                            line: line.textContent }))
+            new MutationObserver(() => window.statusChanges.push({ at: performance.now(), frames: plon.frames,
+                                                                   line: line.textContent }))
                 .observe(line, { childList: true, characterData: true, subtree: true });
         });
         await ctx.sleep(4500);
-        const changes = await page.evaluate(() => statusChanges);
+        const changes = await page.evaluate(() => window.statusChanges);
         const figure = /^Running: (\d+) frames\/s, (\d+\.\d\d) ms of work per frame\.$/;
         let compared = 0;
         for (let i = 1; i < changes.length; i++) {
@@ -432,8 +432,8 @@ const cases = {
         const axeSource = fs.readFileSync(path.join(path.dirname(require.resolve("axe-core")), "axe.min.js"), "utf8");
         const audit = async (page, what) => {
             const violations = await page.evaluate(async (source) => {
-                if (typeof axe === "undefined") (0, eval)(source);
-                const result = await axe.run(document);
+                if (typeof window.axe === "undefined") (0, eval)(source);
+                const result = await window.axe.run(document);
                 return result.violations.map((v) => `${v.id} (${v.help}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
             }, axeSource);
             ctx.check(violations.length === 0, `${what}: axe-core finds\n  ${violations.join("\n  ")}`);
@@ -473,7 +473,7 @@ const cases = {
                 const worker = new Original(...args);
                 worker.addEventListener("message", (event) => {
                     if (event.data && event.data.type === "frames")
-                        frameTimes.push({ at: event.data.at, frames: event.data.frames });
+                        window.frameTimes.push({ at: event.data.at, frames: event.data.frames });
                 });
                 return worker;
             };
@@ -483,14 +483,14 @@ const cases = {
             let frames = plon.frames;
             Object.defineProperty(plon, "frames", { configurable: true, enumerable: true, get: () => frames, set: (value) => {
                 frames = value;
-                frameTimes.push({ at: performance.timeOrigin + performance.now(), frames: value });
+                window.frameTimes.push({ at: performance.timeOrigin + performance.now(), frames: value });
             } });
         });
         await page.press("w");
         await page.waitForFrames(10);
-        await page.evaluate(() => { frameTimes.length = 0; });
+        await page.evaluate(() => { window.frameTimes.length = 0; });
         await ctx.sleep(3000);
-        const times = await page.evaluate(() => frameTimes);
+        const times = await page.evaluate(() => window.frameTimes);
         // Frames drawn after report i up to report j, no more than a second apart.
         let most = 0;
         for (let i = 0, j = 0; i < times.length; i++) {

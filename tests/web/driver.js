@@ -189,18 +189,9 @@ class PageBase {
 
 let puppeteer = null;
 
-const chromiumFlags = [
-    // Software WebGL (SwiftShader), and nothing that reaches for the network:
-    // this browser is only ever shown local files. (headless adds --headless=new.)
-    "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    // Chromium's sandbox refuses to run as root, as CI does.
-    ...(process.getuid() === 0 ? ["--no-sandbox"] : []),
-];
+// Software WebGL, nothing from the network, no sandbox as root: the flags
+// every Chromium of ours starts with. (headless adds --headless=new.)
+const { chromiumFlags } = require(path.join(__dirname, "..", "..", "tools", "chromium_flags"));
 
 // Firefox emulates touch for the whole browser, from its preferences at
 // start-up (its WebDriver BiDi has no per-tab touch emulation): touch events,

@@ -94,10 +94,11 @@ check_tables() {
         fail "the RemoveFile table removes the folders: ${rows:-none}"
     fi
     case_name="upgrade rows"
-    # UpgradeCode VersionMin VersionMax Language Attributes Remove ActionProperty.
-    # Attributes: 2 only detected, 0x100 VersionMin included, 0x200 VersionMax included.
-    local code min max language attributes remove property
-    rows=$(table "$msi" Upgrade | tr '\t' '|' | while IFS='|' read -r code min max language attributes remove property; do
+    # UpgradeCode VersionMin VersionMax Language Attributes Remove ActionProperty
+    # (Language and Remove read into _). Attributes: 2 only detected, 0x100
+    # VersionMin included, 0x200 VersionMax included.
+    local code min max attributes property
+    rows=$(table "$msi" Upgrade | tr '\t' '|' | while IFS='|' read -r code min max _ attributes _ property; do
                [[ $attributes =~ ^[0-9]+$ ]] || attributes=-1
                echo "${code^^}|$min|$max|$((attributes & 0x302))|$property"
            done | sort | tr '\n' ' ')
@@ -119,6 +120,7 @@ check_tables() {
 # The folders of Wine's user, as Unix paths, and the Windows paths of ours.
 wine_user_folders() {
     local user
+    # shellcheck disable=SC2010   # the folders are named for users: plain names, one a line
     user=$(ls "$WINEPREFIX/drive_c/users" | grep -vx Public | head -n 1)
     profile=$WINEPREFIX/drive_c/users/$user
     install_dir=$profile/AppData/Local/Programs/Dancing\ Plon
@@ -260,7 +262,7 @@ check_install() {
     msiexec /i "$msi" /qn
     if [ "$status" = 0 ]; then pass "msiexec /i /qn: status 0"; else fail "msiexec /i /qn: status $status"; fi
     case_name="files"
-    local listing file
+    local listing
     listing=$(cd "$install_dir" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' ' ')
     if [ "$listing" = "CornerPlon-template.bmp CornerPlon.bmp LICENSE README.txt dancing-plon.exe " ]; then
         pass "$install_dir_windows holds dancing-plon.exe, CornerPlon.bmp, CornerPlon-template.bmp, LICENSE, README.txt"

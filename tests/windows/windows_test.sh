@@ -40,7 +40,7 @@ prefix-setup)
     rm -rf "$WINEPREFIX" "$HOME"
     mkdir -p "$(dirname "$WINEPREFIX")" "$HOME"
     started=$(date +%s)
-    DISPLAY= wineboot -i >"$WINEPREFIX.log" 2>&1
+    DISPLAY='' wineboot -i >"$WINEPREFIX.log" 2>&1
     wineserver -w
     [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot made no prefix: $(tail -5 "$WINEPREFIX.log")" >&2; exit 1; }
     wineserver -p >/dev/null 2>&1 </dev/null   # kept up between the tests, which start faster so
@@ -196,9 +196,8 @@ shot() {
 # Shoots until two shots 0.5 s apart agree (the first frames are drawn), up
 # to 20 s, so that a slow start only waits longer.
 shot_settled() {
-    local tries
     shot "$1" "$2"
-    for tries in $(seq 40); do
+    for _ in $(seq 40); do
         sleep 0.5
         shot "$1" "$2-again"
         [ "$(differing "$2" "$2-again")" = 0 ] && [ "$(/usr/bin/convert "$work/$2.png" -format '%[fx:maxima]' info:)" != 0 ] && return 0
@@ -231,8 +230,8 @@ check_program() {
     shot_settled "$wid" windows
     case_name="w"
     xdotool key --window "$wid" w 2>/dev/null
-    local tries moved=no
-    for tries in $(seq 30); do
+    local moved=no
+    for _ in $(seq 30); do
         sleep 0.2
         shot "$wid" walking
         [ "$(differing windows walking)" != 0 ] && { moved=yes; break; }
