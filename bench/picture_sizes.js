@@ -74,16 +74,20 @@ async function main() {
                     const blob = await (await fetch(url)).blob();
                     const start = performance.now();
                     const bitmap = await createImageBitmap(blob, { resizeWidth: w, resizeHeight: h, resizeQuality: "high" });
-                    const gl = new OffscreenCanvas(1, 1).getContext("webgl2");
-                    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+                    // One context for every round (WebKit has none on an OffscreenCanvas here).
+                    if (!window.benchGl)
+                        window.benchGl = (typeof OffscreenCanvas === "function" && new OffscreenCanvas(1, 1).getContext("webgl2")) ||
+                                         Object.assign(document.createElement("canvas"), { width: 1, height: 1 }).getContext("webgl2");
+                    const gl = window.benchGl;
+                    const texture = gl.createTexture();
+                    gl.bindTexture(gl.TEXTURE_2D, texture);
                     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
                     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, gl.RGB, gl.UNSIGNED_BYTE, bitmap);
                     gl.generateMipmap(gl.TEXTURE_2D);
                     gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));   // waits for the work
                     const ms = performance.now() - start;
                     bitmap.close();
-                    const lose = gl.getExtension("WEBGL_lose_context");
-                    if (lose) lose.loseContext();
+                    gl.deleteTexture(texture);
                     return ms;
                 }, base + name, w, h));
             }
