@@ -308,16 +308,7 @@ check_picture_option() {
         case_name="--picture, $label"
         start_case() { (cd "$skin_dir" && exec timeout 40 "$program" --picture "$file" >"$work/out" 2>"$work/err"); }
         run_dismissing Return start_case
-        status=$?
-        if [ "$box_shown" != yes ]; then
-            fail "no window captioned \"Error\" appeared; status $status, stderr: $(cat "$work/err")"
-        elif [ "$status" != 2 ]; then
-            fail "status should be 2, got $status; stderr: $(cat "$work/err")"
-        elif [ "$(head -n 1 "$work/err")" != "Error: $message" ]; then
-            fail "stderr should start with \"Error: $message\", got: $(cat "$work/err")"
-        else
-            pass "the \"Error\" window, then status 2, stderr \"Error: $message\""
-        fi
+        expect_box_and_status_2 $? "$work/err" "$(head -n 1 "$work/err")" "Error: $message"
     done
 }
 

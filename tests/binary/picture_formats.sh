@@ -154,16 +154,7 @@ for row in "${refused[@]}"; do
     printf -v expected '%b' "$expected"
     start_case() { (cd "$skin_dir" && exec timeout 60 "$program" --picture "$pictures/$file" >"$work/out" 2>"$work/err"); }
     run_dismissing Return start_case
-    status=$?
-    if [ "$box_shown" != yes ]; then
-        fail "no window captioned \"Error\" appeared; status $status, stderr: $(cat "$work/err")"
-    elif [ "$status" != 2 ]; then
-        fail "status should be 2, got $status; stderr: $(cat "$work/err")"
-    elif [ "$(cat "$work/err")" != "$expected" ]; then
-        fail "stderr should be \"$expected\", got: $(cat "$work/err")"
-    else
-        pass "the \"Error\" window, then status 2, stderr \"$(tail -n 1 "$work/err")\""
-    fi
+    expect_box_and_status_2 $? "$work/err" "$(cat "$work/err")" "$expected"
 done
 
 [ $failures = 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }

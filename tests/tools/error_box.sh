@@ -60,3 +60,20 @@ run_dismissing() {
     error_box_seen=
     return $status
 }
+
+# After run_dismissing: fails (the sourcing test's fail) unless the box was
+# shown, the status was 2 and SAID (what of standard error the case holds to)
+# is EXPECTED; passes otherwise. STDERR_FILE is quoted when it fails.
+#   expect_box_and_status_2 STATUS STDERR_FILE SAID EXPECTED
+expect_box_and_status_2() {
+    local status=$1 stderr_file=$2 said=$3 expected=$4
+    if [ "$box_shown" != yes ]; then
+        fail "no window captioned \"Error\" appeared; status $status, stderr: $(cat "$stderr_file")"
+    elif [ "$status" != 2 ]; then
+        fail "status should be 2, got $status; stderr: $(cat "$stderr_file")"
+    elif [ "$said" != "$expected" ]; then
+        fail "stderr should say \"$expected\", got: $(cat "$stderr_file")"
+    else
+        pass "the \"Error\" window, then status 2, stderr \"$(tail -n 1 <<<"$expected")\""
+    fi
+}

@@ -34,6 +34,14 @@ function levelBytes([width, height]) {
     return first + first / 3;
 }
 
+// Where the pictures people hold are made, once for the run (every engine's
+// cases share them).
+function everydayDir(ctx) {
+    const dir = path.join(path.dirname(ctx.outFile("x")), "everyday");
+    fs.mkdirSync(dir, { recursive: true });
+    return dir;
+}
+
 // A file the browser cannot open as a picture: a HEIC's first box, as an
 // iPhone writes it, and nothing of a picture after it.
 function makeHeic(dir) {
@@ -154,9 +162,8 @@ const cases = {
 // the same; the photo worn as the desktop wears it.
 cases.everyday_pictures_are_worn = async (ctx) => {
     const { check, outFile, comparePictures, driver } = ctx;
-    const dir = path.join(path.dirname(outFile("x")), "everyday");
-    fs.mkdirSync(dir, { recursive: true });
     ctx.step("make the pictures");
+    const dir = everydayDir(ctx);
     const pictures = everydayPictures(dir);
     const page = await ctx.openPage();
     await page.waitForFrames(5);
@@ -256,9 +263,7 @@ cases.everyday_pictures_are_worn = async (ctx) => {
 // keeps its picture and the frames go on; a small picture is still worn.
 cases.out_of_memory_keeps_the_figure = async (ctx) => {
     const { check, outFile, comparePictures, driver } = ctx;
-    const dir = path.join(path.dirname(outFile("x")), "everyday");
-    fs.mkdirSync(dir, { recursive: true });
-    const photo = everydayPictures(dir).find((p) => p.name === "phone-photo.jpg");
+    const photo = everydayPictures(everydayDir(ctx)).find((p) => p.name === "phone-photo.jpg");
     const small = makePictures(ctx.desktopProgram, path.dirname(outFile("x"))).bmp;
     const page = await ctx.openPage();
     await page.waitForFrames(5);
