@@ -231,13 +231,20 @@ cases.everyday_pictures_are_worn = async (ctx) => {
             const again = await pictureAnswer(page, photo.name);
             check(again.error === null, `the photo, worn again: ${again.error}`);
         }
-        return (await page.evaluate(() => plon.memory)).heapBytes;
+        return page.evaluate(() => plon.memory);
     };
-    const settled = await wearPhoto(3);
+    const settled = (await wearPhoto(3)).heapBytes;
     const afterTen = await wearPhoto(10);
     console.log(`the program's memory: ${(heapAfterPhoto / 1048576).toFixed(1)} MB after the photo first, ` +
-                `${(settled / 1048576).toFixed(1)} MB after three more, ${(afterTen / 1048576).toFixed(1)} MB after ten more`);
-    check(afterTen === settled, `the program's memory grew from ${settled} bytes to ${afterTen} wearing the photo ten times more`);
+                `${(settled / 1048576).toFixed(1)} MB after three more, ${(afterTen.heapBytes / 1048576).toFixed(1)} MB ` +
+                `after ten more, ${(afterTen.heapInUseBytes / 1048576).toFixed(1)} MB of it in use`);
+    // A picture kept by mistake would hold its levels each time: ten of them
+    // 160 MB. Less than one picture's levels of growth is the allocator's
+    // layout (none here so far in any engine).
+    const photoLevels = levelBytes(photo.scaledTo);
+    check(afterTen.heapBytes - settled < photoLevels && afterTen.heapInUseBytes <= photoLevels + heapInUseMarginBytes,
+          `wearing the photo ten times more, the program's memory grew from ${settled} bytes to ${afterTen.heapBytes}, ` +
+          `${afterTen.heapInUseBytes} of it in use (one photo's levels: ${photoLevels})`);
     await page.waitForFrames(3);
     const pagePhoto = outFile("photo-again");
     await page.shootCanvas(pagePhoto);
