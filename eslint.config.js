@@ -26,8 +26,9 @@ module.exports = [
     { ignores: ["build*/", "deps/", "**/node_modules/"] },
     js.configs.recommended,
 
-    // The page's scripts: plain scripts (no modules), joined into one page by
-    // the build, each top-level name seen by the others.
+    // The page's scripts: the site's plain scripts, and the page's and the
+    // host's ES modules (web/page/, web/host/), which the build bundles
+    // (esbuild) into one plain script each.
     {
         files: ["web/**/*.js"],
         languageOptions: { sourceType: "script", globals: { ...globals.browser, ...page } },
@@ -36,18 +37,22 @@ module.exports = [
         rules: { "no-unused-vars": ["error", { caughtErrors: "none" }] },
     },
     {
+        files: ["web/page/**/*.js", "web/host/**/*.js"],
+        languageOptions: { sourceType: "module" },
+    },
+    {
         // The program's host, in a worker or on the main thread; the program
         // is Emscripten's createPlonProgram, put beside it by the build.
-        files: ["web/runner.js"],
+        files: ["web/host/**/*.js"],
         languageOptions: { globals: { ...globals.worker, createPlonProgram: "readonly" } },
     },
     {
-        files: ["web/page.js"],
-        languageOptions: { globals: { plonRunProgram: "readonly" } },   // runner.js's, on the main thread
+        files: ["web/page/start.js"],
+        languageOptions: { globals: { plonHost: "readonly" } },   // the host's, on the main thread
     },
     {
         files: ["web/site/worker_start.js"],
-        languageOptions: { globals: { ...globals.worker, plonWorkerMain: "readonly" } },   // runner.js's
+        languageOptions: { globals: { ...globals.worker, plonHost: "readonly" } },   // the host's
     },
     {
         files: ["web/site/sw.js"],

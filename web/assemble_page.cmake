@@ -2,7 +2,9 @@
 # marker of its shell, the program's script at the PROGRAM_SCRIPT marker, its
 # WebAssembly (picture inside) in base64 at the PROGRAM_WASM marker and its
 # host at the HOST_SCRIPT marker, each inside an inert script element.
-#   cmake -DSHELL=shell.html -DPAGE=page.js -DPROGRAM=program.js -DWASM=program.wasm -DRUNNER=runner.js
+# PAGE and RUNNER are the page's script and the host as the build bundles them
+# (web/page/, web/host/).
+#   cmake -DSHELL=shell.html -DPAGE=page.js -DPROGRAM=program.js -DWASM=program.wasm -DRUNNER=host.js
 #         -DOUT=page.html -P assemble_page.cmake
 file(READ ${SHELL} shell)
 file(READ ${PAGE} page)

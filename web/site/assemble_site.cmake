@@ -1,12 +1,12 @@
 # Puts the site together in OUT (emptied first) from the page's shell and
-# scripts, the program linked for the site (script, WebAssembly, skin picture
+# scripts (PAGE_JS and HOST_JS, bundled by the build), the program linked for the site (script, WebAssembly, skin picture
 # package), the icons, the manifest and the skin's template:
-#   cmake -DSOURCE=web/site -DWEB=web -DPROGRAM_DIR=... -DICONS_DIR=... -DMANIFEST=...
+#   cmake -DSOURCE=web/site -DWEB=web -DPAGE_JS=.../page.js -DHOST_JS=.../host.js -DPROGRAM_DIR=... -DICONS_DIR=... -DMANIFEST=...
 #         -DTEMPLATE=.../CornerPlon-template.bmp -DOUT=build-web/site -P assemble_site.cmake
 # Each file but index.html, manifest.webmanifest and sw.js is written as
 # name.<hash>.ext, the hash being the first 10 hex digits of the SHA-256 of
 # its content, so a new build never shares a name with an old one.
-foreach(var IN ITEMS SOURCE WEB PROGRAM_DIR ICONS_DIR MANIFEST TEMPLATE OUT)
+foreach(var IN ITEMS SOURCE WEB PAGE_JS HOST_JS PROGRAM_DIR ICONS_DIR MANIFEST TEMPLATE OUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "assemble_site.cmake: -D${var}=... is missing")
     endif()
@@ -83,7 +83,7 @@ foreach(pair "dancing-plon.wasm|${wasm}" "dancing-plon.data|${data}")
         replace_once(program "'${from}'" "'${to}'")
     endif()
 endforeach()
-file(READ ${WEB}/runner.js runner)
+file(READ ${HOST_JS} runner)
 file(READ ${SOURCE}/worker_start.js worker_start)
 write_versioned(program_js dancing-plon js "${program}\n${runner}${worker_start}")
 
@@ -103,14 +103,14 @@ cut(shell "<script type=\"text/plain\" id=\"program-wasm\">" "</script>" ignored
 replace_once(shell "\n@CUT@" "")
 cut(shell "<script type=\"text/plain\" id=\"program-host\">" "</script>" ignored)   # the host is in the program's file
 replace_once(shell "\n@CUT@" "")
-file(READ ${WEB}/page.js page_js)
+file(READ ${PAGE_JS} page_js)
 write_versioned(page page js "${page_js}")
 replace_once(shell "<script>\n/* PAGE_SCRIPT */\n</script>" "<script src=\"${page}\"></script>")
 # The template, linked from the page, which saves it as CornerPlon-template.bmp
 # (the site's versioned names are in lower case).
 copy_versioned(template ${TEMPLATE} cornerplon-template bmp)
 replace_once(shell "href=\"CornerPlon-template.bmp\"" "href=\"${template}\"")
-# The canvas's context menu is turned off by page.js on the site.
+# The canvas's context menu is turned off by the page's script on the site (page/drag.js).
 replace_once(shell " oncontextmenu=\"event.preventDefault()\"" "")
 string(REGEX MATCH "[ \t\n]on[a-z]+=\"" handler "${shell}")
 if(handler)

@@ -7,5 +7,5 @@ if (typeof importScripts === "function" && typeof document === "undefined") {
     self.postMessage({ type: "stderr", line: "Content-Security-Policy in the worker: " + event.violatedDirective +
                                              " refused " + (event.blockedURI || "inline") });
   });
-  plonWorkerMain();
+  plonHost.workerMain();
 }

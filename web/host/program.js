@@ -1,46 +1,30 @@
 // The program's host, on whichever thread the program runs: a dedicated
-// worker given the canvas as an OffscreenCanvas, or the page's main thread
-// where a worker cannot draw WebGL 2. The same code in both: the page (page.js)
-// sends it messages (keys, the drawing buffer's size) through `handle`, and it
-// reports what the program does through `report` (frames, their work, its
-// output, its end, lost graphics). In a worker both go through postMessage;
-// on the main thread they are plain calls.
-//
+// worker given the canvas as an OffscreenCanvas (worker.js), or the page's
+// main thread. The page sends it messages through `handle`; it reports what
+// the program does (frames, their work, its output, its end) through `report`.
+import { bytesFromBase64 } from "./base64.js";
+
 // The program (Emscripten's createPlonProgram, inlined beside this script)
 // starts with plonStart. Frames come from requestAnimationFrame, at most 60 a
 // second whatever the screen's rate; keys and new sizes reach the program
 // between frames. Every call into the program passes
 // through `call`, where exit() arrives as the thrown ExitStatus: the one way
 // its end is seen, whatever Emscripten does with its own exit hooks.
+// In a worker `handle` and `report` go through postMessage; on the main
+// thread they are plain calls.
 
 // Frames are reported in batches; the first at once.
-var plonReportEvery = 4;
+var reportEvery = 4;
 
 // At most this many frames a second: each frame is one step of the dance,
 // which was made for 60. A screen refreshing faster (120, 144 Hz) gets a
 // frame only in the callbacks that come when one is due.
-var plonFrameRate = 60;
+var frameRate = 60;
 
-// The attributes of the program's context, as the window layer asks for them
-// from its display mode (double-buffered RGB with depth): a worker makes the
-// context with these before the program starts, and the layer, given it,
-// checks that it would have asked the same.
-var plonContextAttributes = { majorVersion: 2, minorVersion: 0, alpha: false, depth: true, stencil: false, antialias: false };
-
-// The program's WebAssembly from its base64 text (the page's own file holds
-// it so), to be handed to the program as its bytes. The browser's own decoder
-// where it has one: the loop over atob's string took Chromium 5 ms.
-function plonBytesFromBase64(text) {
-  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);   // whitespace is skipped
-  var binary = atob(text);   // here too
-  var bytes = new Uint8Array(binary.length);
-  for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
+// `madeContext`: { context, attributes }, the context a worker made, or null.
 // `wasm`: the program's WebAssembly in base64, or null where the program
-// fetches its own file (the site).
-function plonRunProgram(canvas, report, madeContext, wasm) {
+// fetches its own file (the site). Returns `handle`, for the page's messages.
+export function runProgram(canvas, report, madeContext, wasm) {
   "use strict";
   var program = null;          // the started module, once its WebAssembly is ready
   var ended = false;
@@ -122,7 +106,7 @@ function plonRunProgram(canvas, report, madeContext, wasm) {
   // is still 60 a second.) A frame more than an interval late (after a pause,
   // or on a machine that cannot keep up) starts the schedule again from
   // itself, so no burst follows to catch up.
-  var frameInterval = 1000 / plonFrameRate;
+  var frameInterval = 1000 / frameRate;
   var earlyAllowed = frameInterval / 4;
 
   function frame(time) {
@@ -147,7 +131,7 @@ function plonRunProgram(canvas, report, madeContext, wasm) {
       report({ type: "pictureShown", id: pictureShownAfter, at: now() });
       pictureShownAfter = null;
     }
-    if (frames === 1 || frames - reportedFrames >= plonReportEvery) {
+    if (frames === 1 || frames - reportedFrames >= reportEvery) {
       reportedFrames = frames;
       report({ type: "frames", frames: frames, workMs: workMs, at: now() });
     }
@@ -232,7 +216,7 @@ function plonRunProgram(canvas, report, madeContext, wasm) {
     onAbort: function (what) { end(null, String(what)); },
     plonRequestFrame: requestFrame,
     plonMadeContext: madeContext || null,   // { context, attributes }, made by the worker
-    wasmBinary: wasm ? plonBytesFromBase64(wasm) : null,
+    wasmBinary: wasm ? bytesFromBase64(wasm) : null,
   }).then(function (started) {
     program = started;
     call("_plonStart");
@@ -243,73 +227,4 @@ function plonRunProgram(canvas, report, madeContext, wasm) {
   });
 
   return handle;
-}
-
-// In a worker: the page's "start" message brings the canvas; every message
-// after the program has started is for the program. A worker whose
-// OffscreenCanvas cannot give WebGL 2 says so at once, and the page runs the
-// program itself. From the page's own file the program's text comes in a
-// message of its own, after the canvas (a worker started from the site's
-// program file has the program already).
-/* exported plonWorkerMain -- the worker's start, called from the worker's script */
-function plonWorkerMain() {
-  "use strict";
-  var report = function (message) { self.postMessage(message); };
-  // Every graphics context made here is counted on the page.
-  var getContext = OffscreenCanvas.prototype.getContext;
-  var seen = typeof WeakSet === "function" ? new WeakSet() : null;
-  OffscreenCanvas.prototype.getContext = function () {
-    var context = getContext.apply(this, arguments);
-    if (context && seen && !seen.has(context)) {
-      seen.add(context);
-      report({ type: "contextMade" });
-    }
-    return context;
-  };
-  var handle = null;
-  var start = null;            // { canvas, context, size } once the canvas has come
-  var refused = false;         // no WebGL 2 here: the page takes over
-  var programLoaded = typeof createPlonProgram === "function";
-  var wasm = null;             // the program's WebAssembly in base64, from the page's own file
-
-  // The context is made as soon as the canvas comes, before anything of the
-  // program is compiled or even read, so that a browser whose workers cannot
-  // draw WebGL 2 hands the start back at once. It is the program's own: the
-  // window layer takes it.
-  function takeCanvas(message) {
-    var canvas = message.canvas, context = null;
-    try {
-      if (typeof WebGL2RenderingContext !== "undefined" && typeof requestAnimationFrame === "function")
-        context = canvas.getContext("webgl2", plonContextAttributes);
-    } catch (e) { /* none */ }
-    if (context === null) {
-      refused = true;
-      report({ type: "noWebGL2" });
-      return;
-    }
-    start = { canvas: canvas, context: context, size: message.size };
-  }
-
-  // Global code, as the page's starter ran this host (see page.js).
-  function loadProgram(message) {
-    (0, eval)(message.text + "\n//# sourceURL=dancing-plon-program.js\n");
-    wasm = message.wasm;
-    programLoaded = true;
-  }
-
-  self.onmessage = function (event) {
-    var message = event.data;
-    if (handle !== null) {
-      handle(message);
-      return;
-    }
-    if (refused) return;
-    if (message.type === "start")
-      takeCanvas(message);
-    else if (message.type === "program")
-      loadProgram(message);
-    if (start === null || !programLoaded) return;
-    handle = plonRunProgram(start.canvas, report, { context: start.context, attributes: plonContextAttributes }, wasm);
-    if (start.size) handle(start.size);
-  };
 }
