@@ -1,10 +1,10 @@
 // The web page's entry: the desktop program's start-up (app/main.cpp) with
 // one difference, the frame pacing. The browser offers a frame each time it
 // shows one (requestAnimationFrame), and each frame asks for the next one; the
-// host draws in at most 60 of them a second (runner.js), each one animation
+// host draws in at most 60 of them a second (web/host/), each one animation
 // step, as the desktop's timer does.
 //
-// The host (runner.js) starts the program with plonStart once the page has
+// The host (web/host/) starts the program with plonStart once the page has
 // painted, on whichever thread it runs, and reaches it afterwards only through
 // the window layer's calls (webgl/glut_window.cpp): keys, new sizes, frames;
 // and through the picture calls below, for a picture the visitor chooses.
@@ -32,8 +32,9 @@ size_t pictureSize = 0;       // what the host asked for; the block may be missi
 std::string pictureMessage;   // why the last one was refused
 
 // The page scales larger pictures down to this before they come here
-// (web/page.js): the largest texture WebGL 2 promises on every device, and
-// finer than any level the figure samples even on a 4K screen.
+// (web/page/picture_decode.js): the largest texture WebGL 2 promises on
+// every device, and finer than any level the figure samples even on a 4K
+// screen.
 const int pictureMaxSide = 2048;
 
 void dropPictureBytes()

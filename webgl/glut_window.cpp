@@ -5,7 +5,7 @@
 // worker has not; this one needs nothing but the canvas and
 // requestAnimationFrame, so the program runs the same way on either thread.
 //
-// The frames: glutPostRedisplay asks the host (web/runner.js, through
+// The frames: glutPostRedisplay asks the host (web/host/program.js, through
 // window_library.js) for the next animation frame, where the host calls
 // plonWindowDisplay if a frame is due (at most 60 a second). Keys and a new drawing-buffer size reach the program
 // between frames, through the callbacks the program registered, as GLUT

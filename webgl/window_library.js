@@ -1,7 +1,7 @@
 // The JavaScript side of the window layer (glut_window.cpp): the program's
 // one WebGL 2 context on Module.canvas (an HTMLCanvasElement or an
 // OffscreenCanvas alike), and the request for the next frame, which the host
-// (web/runner.js) serves through Module.plonRequestFrame.
+// (web/host/program.js) serves through Module.plonRequestFrame.
 mergeInto(LibraryManager.library, {
   plon_window_create_context__deps: ['$GL'],
   plon_window_create_context: function(alpha, depth, stencil, antialias) {
